@@ -1,0 +1,17 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+namespace app {
+
+struct PlayOptions {
+    std::string scene = "1";
+    std::string assets;
+    double seconds = 60;
+};
+
+// Until the game window exists: plays the demo level headless with a built-in
+// drag and tells what happened.
+int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err);
+
+}  // namespace app

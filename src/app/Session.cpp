@@ -1,0 +1,52 @@
+#include "app/Session.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+#include "game/GameComponents.h"
+
+#ifndef THRONG_SOURCE_ASSETS
+#define THRONG_SOURCE_ASSETS "assets"
+#endif
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+fs::path defaultAssetsFolder() {
+    if (const char* env = std::getenv("THRONG_ASSETS"); env && *env) return env;
+    return THRONG_SOURCE_ASSETS;
+}
+
+Session::Session(const fs::path& assetsRoot) : assets(assetsRoot), loader(world, assets) { registerAllComponents(); }
+
+throng::Scene& Session::load(const std::string& arg) {
+    bool digits = !arg.empty();
+    for (char c : arg) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (digits) return loader.loadBuildIndex(std::stoi(arg));
+    std::error_code ec;
+    if (fs::is_regular_file(arg, ec)) return loader.loadReplacingPath(arg);
+    return loader.loadReplacing(arg);
+}
+
+DataFolder::DataFolder(const std::string& given) {
+    if (!given.empty()) {
+        path_ = given;
+        fs::create_directories(path_);
+        return;
+    }
+    std::string tmpl = (fs::temp_directory_path() / "throng-run-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::system_error(errno, std::generic_category(), "cannot make a data folder");
+    path_ = tmpl;
+    owned_ = true;
+}
+
+DataFolder::~DataFolder() {
+    if (!owned_) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+// A running game: the world, its assets and scene loader, and the data
+// folder. Shared by the `throng` verbs.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/scene/Assets.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace app {
+
+// The assets folder: --assets, else $THRONG_ASSETS, else the checkout's.
+std::filesystem::path defaultAssetsFolder();
+
+struct Session {
+    explicit Session(const std::filesystem::path& assetsRoot);
+    throng::World world;
+    throng::Assets assets;
+    throng::SceneLoader loader;
+
+    // A build index ("1"), a file inside the assets folder
+    // ("scenes/level1.json") or any scene file on disk. Throws
+    // throng::SceneLoadError.
+    throng::Scene& load(const std::string& sceneArg);
+};
+
+// A data folder of the run's own: made fresh under the system's temporary
+// folder and removed when the run ends, unless the caller gave one.
+class DataFolder {
+public:
+    explicit DataFolder(const std::string& given);
+    ~DataFolder();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    bool owned_ = false;
+};
+
+}  // namespace app

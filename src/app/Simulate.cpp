@@ -1,0 +1,168 @@
+#include "app/Simulate.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+#include "app/Session.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputTrace.h"
+#include "platform/scene/StateDump.h"
+
+namespace app {
+
+using throng::Json;
+
+bool parseScreen(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        std::size_t a = 0, b = 0;
+        int ww = std::stoi(text.substr(0, x), &a);
+        int hh = std::stoi(text.substr(x + 1), &b);
+        if (a != x || b != text.size() - x - 1 || ww <= 0 || hh <= 0) return false;
+        w = ww;
+        h = hh;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+
+struct Watch {
+    std::string spec, path, type, field;
+    Json samples = Json::array();
+    Json last;
+    bool sampled = false;
+};
+
+bool parseWatch(const std::string& spec, Watch& w) {
+    auto colon = spec.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    auto dot = spec.find('.', colon);
+    if (dot == std::string::npos || dot == colon + 1 || dot + 1 >= spec.size()) return false;
+    w.spec = spec;
+    w.path = spec.substr(0, colon);
+    w.type = spec.substr(colon + 1, dot - colon - 1);
+    w.field = spec.substr(dot + 1);
+    return true;
+}
+
+void sample(const throng::World& world, Watch& w) {
+    Json v = throng::dumpField(world, w.path, w.type, w.field);
+    if (w.sampled && v == w.last) return;
+    w.samples.push_back(Json::array({world.time(), v}));
+    w.last = std::move(v);
+    w.sampled = true;
+}
+
+bool writeFile(const std::string& path, const Json& j, std::ostream& err) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (f) f << j.dump(2) << '\n';
+    if (!f) {
+        err << "throng simulate: cannot write " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) {
+    if (!(o.frameDt > 0)) {
+        err << "throng simulate: --frame-dt must be above 0\n";
+        return 2;
+    }
+    if (o.seconds && !(*o.seconds >= 0)) {
+        err << "throng simulate: --seconds must be 0 or more\n";
+        return 2;
+    }
+    if (o.frames && *o.frames < 0) {
+        err << "throng simulate: --frames must be 0 or more\n";
+        return 2;
+    }
+    std::vector<Watch> watches;
+    for (const auto& spec : o.watches) {
+        Watch w;
+        if (!parseWatch(spec, w)) {
+            err << "throng simulate: --watch '" << spec << "': expected PATH:Type.field, e.g. Track/Follower:CustomSplineFollower.currentIndex\n";
+            return 2;
+        }
+        watches.push_back(std::move(w));
+    }
+    std::vector<throng::TraceEvent> trace;
+    if (!o.input.empty()) {
+        try {
+            trace = throng::readTraceFile(o.input);
+        } catch (const throng::TraceError& e) {
+            err << "throng simulate: " << e.what() << "\n";
+            return 2;
+        }
+    }
+
+    std::unique_ptr<DataFolder> data;
+    try {
+        data = std::make_unique<DataFolder>(o.dataDir);
+    } catch (const std::exception& e) {
+        err << "throng simulate: --data-dir: " << e.what() << "\n";
+        return 2;
+    }
+    throng::logToFile((data->path() / "throng.log").string());
+
+    Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
+    throng::ScriptedInput input(std::move(trace));
+    s.world.setInputSource(&input);
+    s.world.random().seed(o.seed);
+    s.world.input().setScreenSize(throng::Vec2(static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)));
+    try {
+        s.load(o.scene);
+    } catch (const throng::SceneLoadError& e) {
+        err << "throng simulate: the scene cannot be played:\n";
+        for (const auto& p : e.problems) err << "  " << p << "\n";
+        return 2;
+    }
+
+    int64_t frames = 0;
+    if (o.frames) frames = *o.frames;
+    else frames = static_cast<int64_t>(std::ceil(o.seconds.value_or(60.0) / o.frameDt - 1e-9));
+
+    for (auto& w : watches) sample(s.world, w);
+    double dt = o.frameDt;
+    for (int64_t i = 0; i < frames; ++i) {
+        dt = input.frameDelta(s.world.time(), dt);
+        s.world.runFrame(dt);
+        for (auto& w : watches) sample(s.world, w);
+    }
+
+    if (!o.dump.empty() && !writeFile(o.dump, throng::dumpState(s.world), err)) return 2;
+    if (!o.report.empty()) {
+        Json r;
+        r["frames"] = s.world.frameCount();
+        r["time"] = s.world.time();
+        r["seed"] = o.seed;
+        Json wj = Json::object();
+        for (auto& w : watches) wj[w.spec] = w.samples;
+        r["watches"] = std::move(wj);
+        Json calls = Json::array();
+        for (const auto& c : s.world.calls().records()) {
+            Json cj;
+            cj["t"] = c.t;
+            cj["frame"] = c.frame;
+            cj["facility"] = c.facility;
+            cj["call"] = c.call;
+            cj["target"] = c.target.empty() ? Json(nullptr) : Json(c.target);
+            cj["args"] = c.args;
+            calls.push_back(std::move(cj));
+        }
+        r["calls"] = std::move(calls);
+        if (!writeFile(o.report, r, err)) return 2;
+    }
+    out << "simulated " << s.world.frameCount() << " frames (" << s.world.time() << " s of game time, seed " << o.seed
+        << ") of " << o.scene << ": " << s.world.objectCount() << " objects, " << s.world.calls().records().size()
+        << " facility calls\n";
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// `throng simulate`: runs a scene headless, deterministically, with a scripted
+// input trace, and writes a JSON report and a state dump.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct SimulateOptions {
+    std::string scene;  // build index, assets-relative file or any scene file
+    std::string input;  // input trace file, or empty
+    std::optional<double> seconds;
+    std::optional<int64_t> frames;
+    uint32_t seed = 1;
+    double frameDt = 1.0 / 60.0;
+    int screenWidth = 1080, screenHeight = 1920;
+    std::string dataDir;
+    std::vector<std::string> watches;  // "PATH:Type.field"
+    std::string dump, report;
+    std::string assets;  // empty: the default assets folder
+};
+
+// Exit status: 0 done, 2 bad argument or file (the message is on `err`).
+int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err);
+
+// Parses "1080x1920".
+bool parseScreen(const std::string& text, int& w, int& h);
+
+}  // namespace app

@@ -1,0 +1,56 @@
+// The `throng` command.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/Play.h"
+#include "app/Simulate.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Throng: steer a crowd of runners along the track.\n"
+                 "With no verb, plays the game."};
+    cli.require_subcommand(0, 1);
+    std::string assets;
+    cli.add_option("--assets", assets, "The assets folder (default: $THRONG_ASSETS, else the checkout's)");
+
+    app::PlayOptions play;
+    auto* playCmd = cli.add_subcommand("play", "Play the game (for now headless, on the demo level, with a built-in drag)");
+    playCmd->add_option("scene", play.scene, "Build index or scene file (default 1, the first level)");
+    playCmd->add_option("--seconds", play.seconds, "How long to play")->check(CLI::PositiveNumber);
+
+    app::SimulateOptions sim;
+    std::string screen = "1080x1920";
+    double seconds = 0;
+    int64_t frames = 0;
+    auto* simCmd = cli.add_subcommand("simulate", "Run a scene headless with scripted input; write a report and a state dump");
+    simCmd->add_option("scene", sim.scene, "Build index (0 core, 1.. levels) or scene file")->required();
+    simCmd->add_option("--input", sim.input, "Input trace: JSON array of {t, type, ...} events");
+    auto* secOpt = simCmd->add_option("--seconds", seconds, "Run ceil(S / frame delta) frames (default 60 s)");
+    auto* frameOpt = simCmd->add_option("--frames", frames, "Run exactly N frames");
+    secOpt->excludes(frameOpt);
+    simCmd->add_option("--seed", sim.seed, "Seed of the shared random generator (default 1)");
+    simCmd->add_option("--frame-dt", sim.frameDt, "Frame delta in seconds (default 1/60)");
+    simCmd->add_option("--screen", screen, "Screen size WxH in pixels (default 1080x1920)");
+    simCmd->add_option("--data-dir", sim.dataDir, "Data folder (default: a fresh temporary one)");
+    simCmd->add_option("--watch", sim.watches, "PATH:Type.field to sample at the end of every frame (repeatable)");
+    simCmd->add_option("--dump", sim.dump, "Write the state dump here after the last frame");
+    simCmd->add_option("--report", sim.report, "Write the report (watches, facility calls) here");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (*simCmd) {
+        if (!app::parseScreen(screen, sim.screenWidth, sim.screenHeight)) {
+            std::cerr << "throng simulate: --screen '" << screen << "': expected WxH, e.g. 1080x1920\n";
+            return 2;
+        }
+        if (*secOpt) sim.seconds = seconds;
+        if (*frameOpt) sim.frames = frames;
+        sim.assets = assets;
+        return app::runSimulate(sim, std::cout, std::cerr);
+    }
+    play.assets = assets;
+    return app::runPlay(play, std::cout, std::cerr);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Every component type of the game, made known to scene files.
+
+#include "platform/scene/Registry.h"
+
+void registerGameComponents(throng::Registry& r);
+
+// The engine's and the game's types, once per process.
+void registerAllComponents();

@@ -1,0 +1,44 @@
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+namespace throng {
+
+namespace {
+std::shared_ptr<spdlog::logger> makeLogger() {
+    auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_st>();
+    auto logger = std::make_shared<spdlog::logger>("throng", sink);
+    logger->set_pattern("[%l] %v");
+    logger->set_level(spdlog::level::info);
+    return logger;
+}
+std::shared_ptr<spdlog::logger>& instance() {
+    static std::shared_ptr<spdlog::logger> logger = makeLogger();
+    return logger;
+}
+std::string& filePath() {
+    static std::string p;
+    return p;
+}
+}  // namespace
+
+spdlog::logger& log() { return *instance(); }
+
+void logToFile(const std::string& path) {
+    if (filePath() == path) return;
+    filePath() = path;
+    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, false);
+    sink->set_pattern("%Y-%m-%d %H:%M:%S [%l] %v");
+    instance()->sinks().push_back(sink);
+}
+
+void addLogSink(std::shared_ptr<spdlog::sinks::sink> sink) { instance()->sinks().push_back(std::move(sink)); }
+
+void removeLogSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
+    auto& sinks = instance()->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+}  // namespace throng

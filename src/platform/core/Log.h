@@ -1,0 +1,21 @@
+#pragma once
+// The engine log. Lines go to stderr and, once a file is set, to a log file;
+// never to stdout, which belongs to the command's own output. Levels:
+// info for facts, warn for something recoverable (bad data, with the safe
+// outcome taken), error for what stops a command.
+
+#include <memory>
+#include <string>
+
+#include <spdlog/spdlog.h>
+
+namespace throng {
+
+spdlog::logger& log();
+// Adds a file sink (the data folder's throng.log). Safe to call again.
+void logToFile(const std::string& path);
+// For tests: add or remove an extra sink that sees every line.
+void addLogSink(std::shared_ptr<spdlog::sinks::sink> sink);
+void removeLogSink(const std::shared_ptr<spdlog::sinks::sink>& sink);
+
+}  // namespace throng

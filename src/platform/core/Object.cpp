@@ -1,0 +1,168 @@
+#include "platform/core/Object.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/World.h"
+
+namespace throng {
+
+Object::Object(World& w, std::string name, Scene* scene) : world_(&w), scene_(scene), name_(std::move(name)) {}
+
+Object::~Object() = default;
+
+void Object::setActive(bool on) {
+    if (activeSelf_ == on || isDestroyed()) return;
+    activeSelf_ = on;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Object::refreshActive(bool parentActive) {
+    const bool now = activeSelf_ && parentActive && !isTemplate_ && !constructing_ && !isDestroyed();
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now) {
+        for (std::size_t i = 0; i < components_.size(); ++i) world_->componentBecameActive(*components_[i]);
+    } else {
+        // Deactivating an object ends its routines, even those of disabled components.
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            world_->routines_.cancelOwnedBy(*components_[i]);
+            world_->componentBecameInactive(*components_[i]);
+        }
+    }
+    // A callback may have changed the flag again; children follow what holds now.
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+}
+
+int Object::siblingIndex() const {
+    const auto& sibs = parent_ ? parent_->children_ : (scene_ ? scene_->roots : children_);
+    auto it = std::find(sibs.begin(), sibs.end(), this);
+    return it == sibs.end() ? -1 : static_cast<int>(it - sibs.begin());
+}
+
+bool Object::isDescendantOf(const Object& other) const {
+    for (const Object* p = parent_; p; p = p->parent_)
+        if (p == &other) return true;
+    return false;
+}
+
+void Object::setParent(Object* newParent, bool keepWorld) {
+    assert(newParent != this && (!newParent || !newParent->isDescendantOf(*this)) &&
+           "setParent: an object cannot become its own descendant");
+    if (isDestroyed() || (newParent && newParent->isDestroyed())) return;
+    if (newParent == parent_ && newParent) return;
+    const Vec3 wPos = position();
+    const Quat wRot = rotation();
+    const Vec3 wScale = lossyScale();
+
+    auto& oldSibs = world_->siblingsOf(*this);
+    oldSibs.erase(std::remove(oldSibs.begin(), oldSibs.end(), this), oldSibs.end());
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(this);
+    } else if (scene_) {
+        scene_->roots.push_back(this);
+    }
+    if (keepWorld) {
+        if (parent_) {
+            Vec3 ps = parent_->lossyScale();
+            localScale_ = Vec3(ps.x != 0 ? wScale.x / ps.x : 0, ps.y != 0 ? wScale.y / ps.y : 0,
+                               ps.z != 0 ? wScale.z / ps.z : 0);
+            localRot_ = glm::normalize(glm::inverse(parent_->rotation()) * wRot);
+            localPos_ = Vec3(glm::inverse(parent_->localToWorld()) * Vec4(wPos, 1.0f));
+        } else {
+            localScale_ = wScale;
+            localRot_ = wRot;
+            localPos_ = wPos;
+        }
+    }
+    markTransformDirty();
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Object::markTransformDirty() {
+    if (worldDirty_) return;  // a dirty object's descendants are dirty already
+    worldDirty_ = true;
+    for (Object* c : children_) c->markTransformDirty();
+}
+
+void Object::updateWorld() const {
+    if (!worldDirty_) return;
+    Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.0f), localScale_);
+    if (parent_) {
+        worldMatrix_ = parent_->localToWorld() * local;
+        worldRot_ = glm::normalize(parent_->rotation() * localRot_);
+    } else {
+        worldMatrix_ = local;
+        worldRot_ = localRot_;
+    }
+    worldDirty_ = false;
+}
+
+const Mat4& Object::localToWorld() const {
+    updateWorld();
+    return worldMatrix_;
+}
+
+void Object::setLocalPosition(const Vec3& p) {
+    localPos_ = p;
+    markTransformDirty();
+}
+void Object::setLocalRotation(const Quat& q) {
+    localRot_ = glm::normalize(q);
+    markTransformDirty();
+}
+void Object::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markTransformDirty();
+}
+
+Vec3 Object::position() const { return Vec3(localToWorld()[3]); }
+Quat Object::rotation() const {
+    updateWorld();
+    return worldRot_;
+}
+Vec3 Object::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Object* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    return s;
+}
+
+void Object::setPosition(const Vec3& p) {
+    setLocalPosition(parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1.0f)) : p);
+}
+void Object::setRotation(const Quat& q) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Object::translate(const Vec3& delta, Space relativeTo) {
+    setPosition(position() + (relativeTo == Space::Self ? rotation() * delta : delta));
+}
+
+void Object::lookAt(const Vec3& worldPoint, const Vec3& upDir) {
+    setRotation(vec::lookRotation(worldPoint - position(), upDir));
+}
+
+Vec3 Object::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
+Vec3 Object::inverseTransformPoint(const Vec3& world) const {
+    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.0f));
+}
+
+Component& Object::addComponentOfType(const TypeInfo& type) {
+    assert(type.create && "addComponentOfType: this type has no factory");
+    auto c = type.create();
+    Component& ref = *c;
+    attachComponent(std::move(c), type);
+    return ref;
+}
+
+void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
+    assert(!isDestroyed() && "addComponent on a destroyed object");
+    c->object_ = this;
+    c->type_ = &type;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    if (activeInHierarchy_) world_->componentBecameActive(ref);
+}
+
+}  // namespace throng

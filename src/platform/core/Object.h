@@ -1,0 +1,170 @@
+#pragma once
+// Object: a node of the scene graph. It has a name, its own active flag, an
+// ordered list of children, a transform and its components. The world owns
+// every object; hold objects through Ref<Object>.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace throng {
+
+class World;
+struct Scene;
+
+enum class Space { Self, World };
+
+class Object {
+public:
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    World& world() const { return *world_; }
+    // The scene the object was loaded or created in.
+    Scene* scene() const { return scene_; }
+    const LifeToken& lifeToken() const { return life_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    // ---- activity ----
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool on);
+    // A template is kept inactive in its scene and only cloned; its clones
+    // come out active.
+    bool isTemplate() const { return isTemplate_; }
+    // Destroyed: the destruction has taken effect (every Ref reads absent).
+    bool isDestroyed() const { return !life_->alive; }
+    // A destruction is requested and takes effect at the end of the frame.
+    bool isDestroyPending() const { return destroyPending_; }
+
+    // ---- hierarchy ----
+    Object* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    Object* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    const std::vector<Object*>& children() const { return children_; }
+    // Index among the parent's children (or among the scene's roots).
+    int siblingIndex() const;
+    bool isDescendantOf(const Object& other) const;
+    // Attaches under `newParent` (null: detach to a scene root), as its last
+    // child, at once. With keepWorld the world transform stays and the local
+    // one is recomputed; without it the local transform stays.
+    void setParent(Object* newParent, bool keepWorld = true);
+
+    // ---- transform ----
+    const Vec3& localPosition() const { return localPos_; }
+    const Quat& localRotation() const { return localRot_; }
+    const Vec3& localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return vec::toEuler(localRot_); }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(vec::fromEuler(degrees)); }
+    void setLocalScale(const Vec3& s);
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return vec::toEuler(rotation()); }
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setEulerAngles(const Vec3& degrees) { setRotation(vec::fromEuler(degrees)); }
+
+    Vec3 forward() const { return vec::forward(rotation()); }
+    Vec3 right() const { return vec::right(rotation()); }
+    Vec3 up() const { return vec::up(rotation()); }
+    // Moves by `delta`, given along the object's own axes (Space::Self) or
+    // the world's.
+    void translate(const Vec3& delta, Space relativeTo = Space::Self);
+    // Turns +z toward a world point.
+    void lookAt(const Vec3& worldPoint, const Vec3& up = Vec3(0, 1, 0));
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+    const Mat4& localToWorld() const;
+
+    // ---- components ----
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
+        T& ref = *c;
+        attachComponent(std::move(c), typeInfoOf<T>());
+        return ref;
+    }
+    // Adds a component made by its type's factory (scene loading, cloning).
+    Component& addComponentOfType(const TypeInfo& type);
+
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // On this object or its descendants, depth-first in child order. Inactive
+    // objects are skipped unless includeInactive.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && !constructing_) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (Object* c : children_)
+            if (T* t = c->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    // On this object or its nearest ancestor that has one.
+    template <class T>
+    T* getComponentInParent() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Component;
+    friend class SceneBuilder;
+    friend class SceneLoader;
+    Object(World& w, std::string name, Scene* scene);
+
+    void attachComponent(std::unique_ptr<Component> c, const TypeInfo& type);
+    void markTransformDirty();
+    void updateWorld() const;
+    void refreshActive(bool parentActive);
+
+    World* world_;
+    Scene* scene_;
+    std::string name_;
+    LifeToken life_ = std::make_shared<Life>();
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+
+    Vec3 localPos_{0.0f};
+    Quat localRot_{1, 0, 0, 0};
+    Vec3 localScale_{1.0f};
+    mutable Mat4 worldMatrix_{1.0f};
+    mutable Quat worldRot_{1, 0, 0, 0};
+    mutable bool worldDirty_ = true;
+
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool isTemplate_ = false;
+    bool constructing_ = false;  // built by a load or clone, callbacks not yet run
+    bool destroyPending_ = false;
+    std::size_t poolIndex_ = 0;
+};
+
+}  // namespace throng

@@ -1,0 +1,202 @@
+#pragma once
+// World: owns the scenes and their objects and runs the frame loop.
+//
+// One frame (runFrame), in this order:
+//   1. sample input for the frame;
+//   2. "before the first frame" (onStart) for live components that have not
+//      had it;
+//   3. zero or more fixed physics steps: each runs every onPhysicsStep, then
+//      the physics world step, then trigger and collision callbacks;
+//   4. every onFrame;
+//   5. resume waiting routines whose time has come;
+//   6. advance tweens;
+//   7. every onAfterFrame;
+//   8. draw (when there is a window);
+//   9. end of frame: destructions requested in this frame take effect, then
+//      a scene load requested in this frame happens.
+// Objects and components added during a walk are not visited by it; a
+// component made during a frame gets onStart at the start of the next.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/CallRecorder.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/input/Input.h"
+
+namespace throng {
+
+struct Scene {
+    std::string name;
+    std::string file;     // relative to the assets folder, or empty
+    int buildIndex = -1;
+    std::vector<Object*> roots;
+    bool loaded = true;
+};
+
+// An engine facility that takes part in the frame (physics, tweens, drawing).
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void physicsStep(float /*step*/) {}
+    virtual void dispatchContacts() {}
+    virtual void advanceTweens(float /*dt*/) {}
+    virtual void draw() {}
+};
+
+class CallbackList {
+public:
+    explicit CallbackList(int slot) : slot_(slot) {}
+    void add(Component* c);
+    void remove(Component* c);
+    void compact();
+    std::size_t size() const { return items_.size(); }
+    Component* at(std::size_t i) const { return items_[i]; }
+
+private:
+    std::vector<Component*> items_;
+    int slot_;
+    std::size_t holes_ = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- the frame ----
+    void runFrame(double dt);
+    bool inFrame() const { return inFrame_; }
+
+    // Game time at the end of the current frame's advance (frame 1: its dt).
+    double time() const { return time_; }
+    float deltaTime() const { return static_cast<float>(dt_); }
+    int64_t frameCount() const { return frame_; }
+    // The fixed physics step length in seconds (0.02 by default).
+    float fixedDeltaTime() const { return static_cast<float>(fixedStep_); }
+    void setFixedStep(double seconds) { fixedStep_ = seconds; }
+    int64_t physicsStepCount() const { return physicsSteps_; }
+
+    Input& input() { return input_; }
+    void setInputSource(InputSource* source) { inputSource_ = source; }
+    Random& random() { return random_; }
+    Application& app() { return app_; }
+    CallRecorder& calls() { return calls_; }
+    void record(std::string facility, std::string call, const Object* target, nlohmann::ordered_json args = {});
+
+    void addSystem(std::unique_ptr<FrameSystem> s) { systems_.push_back(std::move(s)); }
+    template <class T>
+    T* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // ---- scenes and objects ----
+    Scene& createScene(std::string name, std::string file = {}, int buildIndex = -1);
+    // A scene outside the loaded list: not dumped, not searched, never
+    // unloaded (the template cache lives in one).
+    Scene& createHiddenScene(std::string name);
+    // Adds a scene built while hidden to the loaded list and makes it active.
+    void listScene(Scene& s);
+    // Where objects made without a parent go: the scene loaded last.
+    Scene* activeScene() const { return activeScene_; }
+    const std::vector<Scene*>& scenes() const { return loadedScenes_; }
+    // Destroys every object of every loaded scene at once and forgets the scenes.
+    void unloadAll();
+
+    // A new active object, as the last child of `parent` (or a root of the
+    // active scene). Components added to it are created and enabled at once.
+    Object& createObject(std::string name, Object* parent = nullptr);
+    // A deep copy of `original` (a template or any object) as the last child
+    // of `parent`, or a root of the active scene, keeping the original's local
+    // transform. References that point inside the copied tree point to the
+    // copies. Callbacks run after the whole copy is built.
+    Object& clone(const Object& original, Object* parent = nullptr);
+
+    // Destruction takes effect at the end of the frame (or after `delay`
+    // seconds, at the end of the frame that reaches it).
+    void destroy(Object& o, double delay = 0);
+    // Takes effect at once: callbacks run and every Ref reads absent now.
+    void destroyImmediate(Object& o);
+
+    // A request to run at the end of this frame, after destructions (scene
+    // loads). Outside a frame it runs at once.
+    void atEndOfFrame(std::function<void()> fn);
+
+    // Object paths: names from the scene root down, joined by '/'; the second
+    // and later of same-named siblings carry their index among them: "A/B[1]".
+    std::string pathOf(const Object& o) const;
+    Object* find(std::string_view path) const;
+    Object* findInScene(const Scene& s, std::string_view path) const;
+
+    std::size_t objectCount() const { return pool_.size(); }
+
+    // Engine facilities that deliver callbacks outside the frame walk.
+    static void drawGizmosOf(Component& c, Gizmos& g) { c.onDrawGizmos(g); }
+    static void triggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
+    static void collisionEnter(Component& c, Collider& other) { c.onCollisionEnter(other); }
+
+    // ---- construction (scene loading and cloning) ----
+    // Builds an object whose callbacks wait for finishConstruction, so that
+    // a whole tree is built and its references resolved first.
+    Object& constructObject(std::string name, Scene* scene, Object* parent);
+    // Runs creation and enable callbacks of the tree, depth-first, parent
+    // before children.
+    void finishConstruction(Object& root);
+    // Throws away a tree that failed to build; no callbacks run.
+    void discardConstruction(Object& root);
+
+private:
+    friend class Object;
+    friend class Component;
+
+    void componentBecameActive(Component& c);
+    void componentBecameInactive(Component& c);
+    void removeFromLists(Component& c);
+    void destroyNow(Object& o);
+    void collectSubtree(Object& o, std::vector<Object*>& out);
+    void endFrame();
+    std::vector<Object*>& siblingsOf(const Object& o);
+
+    std::vector<std::unique_ptr<Object>> pool_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    std::vector<std::unique_ptr<Scene>> allScenes_;
+    std::vector<Scene*> loadedScenes_;
+    Scene* activeScene_ = nullptr;
+
+    CallbackList startList_{0}, physicsList_{1}, frameList_{2}, afterList_{3};
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<FrameSystem>> systems_;
+
+    std::vector<Ref<Object>> pendingDestroy_;
+    struct Delayed {
+        double at;
+        Ref<Object> object;
+    };
+    std::vector<Delayed> delayedDestroy_;
+    std::vector<std::function<void()>> endOfFrame_;
+
+    double time_ = 0, dt_ = 0, fixedStep_ = 0.02, accumulator_ = 0;
+    double timeBase_ = 0, timeDt_ = -1;
+    int64_t timeCount_ = 0;
+    int64_t frame_ = 0, physicsSteps_ = 0;
+    bool inFrame_ = false;
+
+    Input input_;
+    InputSource* inputSource_ = nullptr;
+    Random random_;
+    Application app_;
+    CallRecorder calls_;
+};
+
+}  // namespace throng

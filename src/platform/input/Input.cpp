@@ -1,0 +1,43 @@
+#include "platform/input/Input.h"
+
+namespace throng {
+
+void Input::beginFrame(const InputEvents& events) {
+    pressed_ = released_ = false;
+    keys_.clear();
+    lastPosition_ = position_;
+    for (const auto& e : events.pointer) {
+        position_ = e.position;
+        if (e.kind == InputEvents::Kind::Down) {
+            pressed_ = true;
+            down_ = true;
+        } else if (e.kind == InputEvents::Kind::Up) {
+            released_ = true;
+            down_ = false;
+        }
+    }
+    held_ = down_;
+    for (const auto& k : events.keys) keys_.insert(k);
+
+    // Touch 0 mirrors the primary pointer.
+    if (pressed_) {
+        touchCount_ = 1;
+        touch0_ = Touch{0, position_, TouchPhase::Began};
+    } else if (held_) {
+        touchCount_ = 1;
+        touch0_ = Touch{0, position_, position_ != lastPosition_ ? TouchPhase::Moved : TouchPhase::Stationary};
+    } else if (released_) {
+        touchCount_ = 1;
+        touch0_ = Touch{0, position_, TouchPhase::Ended};
+    } else {
+        touchCount_ = 0;
+    }
+}
+
+bool Input::isPointerOverUi(int fingerId) const {
+    if (!hitTest_) return false;
+    if (fingerId == 0 && touchCount_ > 0) return hitTest_(touch0_.position);
+    return false;
+}
+
+}  // namespace throng

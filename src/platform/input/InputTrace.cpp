@@ -1,0 +1,93 @@
+#include "platform/input/InputTrace.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace throng {
+
+namespace {
+constexpr double kTolerance = 1e-6;  // game time is a sum of deltas
+
+double number(const nlohmann::json& e, const char* key, const std::string& where) {
+    if (!e.contains(key)) throw TraceError(where + ": missing \"" + key + "\"");
+    if (!e[key].is_number()) throw TraceError(where + ": \"" + key + "\" must be a number");
+    return e[key].get<double>();
+}
+}  // namespace
+
+std::vector<TraceEvent> parseTrace(const nlohmann::json& doc, const std::string& file) {
+    if (!doc.is_array()) throw TraceError(file + ": an input trace is a JSON array of events");
+    std::vector<TraceEvent> out;
+    double last = -1e300;
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        const auto& e = doc[i];
+        const std::string where = file + ": event " + std::to_string(i);
+        if (!e.is_object()) throw TraceError(where + ": expected an object");
+        TraceEvent ev;
+        ev.t = number(e, "t", where);
+        if (ev.t < last) throw TraceError(where + ": \"t\" " + e["t"].dump() + " is earlier than the event before it");
+        last = ev.t;
+        if (!e.contains("type") || !e["type"].is_string()) throw TraceError(where + ": missing \"type\"");
+        const std::string type = e["type"].get<std::string>();
+        if (type == "down" || type == "move" || type == "up") {
+            ev.type = type == "down" ? TraceEvent::Type::Down : type == "up" ? TraceEvent::Type::Up : TraceEvent::Type::Move;
+            ev.position = Vec2(static_cast<float>(number(e, "x", where)), static_cast<float>(number(e, "y", where)));
+        } else if (type == "key") {
+            ev.type = TraceEvent::Type::Key;
+            if (!e.contains("key") || !e["key"].is_string() || e["key"].get<std::string>().empty())
+                throw TraceError(where + ": a \"key\" event needs \"key\", a text such as \"N\"");
+            ev.key = e["key"].get<std::string>();
+        } else if (type == "frame") {
+            ev.type = TraceEvent::Type::Frame;
+            ev.dt = number(e, "dt", where);
+            if (!(ev.dt > 0)) throw TraceError(where + ": \"dt\" must be above 0");
+        } else {
+            throw TraceError(where + ": unknown type \"" + type + "\" (known: down, move, up, key, frame)");
+        }
+        out.push_back(std::move(ev));
+    }
+    return out;
+}
+
+std::vector<TraceEvent> readTraceFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw TraceError(path + ": cannot open the input trace");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(ss.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw TraceError(path + ": not valid JSON: " + e.what());
+    }
+    return parseTrace(doc, path);
+}
+
+void ScriptedInput::poll(double frameTime, InputEvents& out) {
+    while (next_ < events_.size() && events_[next_].t <= frameTime + kTolerance) {
+        const TraceEvent& e = events_[next_++];
+        switch (e.type) {
+            case TraceEvent::Type::Down: out.pointer.push_back({InputEvents::Kind::Down, e.position}); break;
+            case TraceEvent::Type::Up: out.pointer.push_back({InputEvents::Kind::Up, e.position}); break;
+            case TraceEvent::Type::Move: out.pointer.push_back({InputEvents::Kind::Move, e.position}); break;
+            case TraceEvent::Type::Key: out.keys.push_back(e.key); break;
+            case TraceEvent::Type::Frame: break;
+        }
+    }
+}
+
+double ScriptedInput::frameDelta(double frameStart, double current) {
+    while (nextFrame_ < events_.size()) {
+        const TraceEvent& e = events_[nextFrame_];
+        if (e.type != TraceEvent::Type::Frame) {
+            ++nextFrame_;
+            continue;
+        }
+        if (e.t > frameStart + kTolerance) break;
+        current = e.dt;
+        ++nextFrame_;
+    }
+    return current;
+}
+
+}  // namespace throng

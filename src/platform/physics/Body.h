@@ -1,0 +1,40 @@
+#pragma once
+// A physics body. Colliders on its object and on descendants without a body
+// of their own form one compound that moves with it and reports its contacts
+// to it. (The simulation itself arrives with the physics backend; until
+// then bodies and colliders carry their settings and state only.)
+
+#include "platform/scene/Table.h"
+
+namespace throng {
+
+enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
+
+class Body : public Component {
+    THRONG_COMPONENT(Body)
+public:
+    float mass = 1.0f;
+    bool useGravity = true;
+    bool isKinematic = false;
+    bool freezeRotation = false;
+    Vec3 velocity{0.0f};
+
+    static void describe(Table<Body>& t) {
+        t.setting("mass", &Body::mass).tooltip("Kilograms").range(0.001f, 1000.0f);
+        t.setting("useGravity", &Body::useGravity);
+        t.setting("isKinematic", &Body::isKinematic).tooltip("Moved by code only; pushes others, is not pushed");
+        t.setting("freezeRotation", &Body::freezeRotation).tooltip("Contacts never turn the body");
+        t.state("velocity", &Body::velocity);
+    }
+
+    // Velocity change and impulse act independently of nothing but mass as
+    // their names say; force and acceleration act over the next step.
+    void addForce(const Vec3& f, ForceMode mode = ForceMode::Force);
+    const Vec3& pendingForce() const { return force_; }
+    void clearPendingForce() { force_ = Vec3(0.0f); }
+
+private:
+    Vec3 force_{0.0f};  // accumulated force (N) for the next step
+};
+
+}  // namespace throng

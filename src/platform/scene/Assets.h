@@ -1,0 +1,37 @@
+#pragma once
+// The assets folder: every file a scene or setting names is looked up here,
+// and no such name may lead outside it.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace throng {
+
+struct AssetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads and parses a JSON file anywhere on disk; errors name it as `shownAs`.
+nlohmann::ordered_json readJsonFile(const std::filesystem::path& path, const std::string& shownAs);
+
+class Assets {
+public:
+    explicit Assets(std::filesystem::path root);
+    const std::filesystem::path& root() const { return root_; }
+
+    // `relative` is a path inside the assets folder ("scenes/level1.json").
+    // Throws AssetError for an absolute path or one that leaves the folder
+    // (by "..", or through a link that points outside).
+    std::filesystem::path resolve(std::string_view relative) const;
+    // Reads and parses a JSON file; the error names the file and the line.
+    nlohmann::ordered_json readJson(std::string_view relative) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace throng

@@ -1,0 +1,28 @@
+#include "run/StartTheGame.h"
+
+#include "platform/core/World.h"
+#include "run/PlayerMovement.h"
+
+using namespace throng;
+
+void StartTheGame::onFrame() {
+    World& w = world();
+    const Input& in = w.input();
+    if (w.app().isDesktopEditor() && in.pointerPressed() && !in.isPointerOverUi()) {
+        hideTutorial();
+        return;
+    }
+    if (in.touchCount() > 0) {
+        const Touch t = in.touch(0);
+        if (t.phase == TouchPhase::Began && !in.isPointerOverUi(t.fingerId)) hideTutorial();
+    }
+}
+
+void StartTheGame::hideTutorial() {
+    // Without a leader the run cannot start; a later touch may try again.
+    if (firstClick || !PlayerMovement::instance) return;
+    firstClick = true;
+    if (startingPanel) startingPanel->setActive(false);
+    // The soft haptic tap of the first touch plays here once haptics exist.
+    PlayerMovement::instance->onFirstClick();
+}

@@ -1,0 +1,188 @@
+#include <cstdint>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "support/Frames.h"
+
+namespace throng::test {
+namespace {
+
+// Marks when it is released, so a test can see a routine's locals go.
+struct Guard {
+    bool& released;
+    ~Guard() { released = true; }
+};
+
+class Waiter : public Component {
+    THRONG_COMPONENT(Waiter)
+public:
+    int64_t startedInFrame = -1;
+    int64_t resumedInFrame = -1;
+
+    Routine waitThenMark(double seconds) {
+        startedInFrame = world().frameCount();
+        co_await wait(seconds);
+        resumedInFrame = world().frameCount();
+    }
+    Routine nextFrameThenMark() {
+        co_await nextFrame();
+        resumedInFrame = world().frameCount();
+    }
+    // The counters live outside, so they can be read after the component is gone.
+    Routine countFrames(int& steps, bool& released) {
+        Guard guard{released};
+        for (;;) {
+            ++steps;
+            co_await nextFrame();
+        }
+    }
+};
+
+class RoutineTest : public ::testing::Test {
+protected:
+    World world;
+    Object& object = world.createObject("Host");
+    Waiter& waiter = object.addComponent<Waiter>();
+};
+
+TEST_F(RoutineTest, StartingRunsUpToTheFirstWaitBeforeReturning) {
+    int steps = 0;
+    bool released = false;
+    waiter.startRoutine(waiter.countFrames(steps, released));
+    EXPECT_EQ(steps, 1);
+    world.runFrame(kFrameDt);
+    EXPECT_EQ(steps, 2);
+    world.runFrame(kFrameDt);
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(released);
+}
+
+TEST(Routines, ZeroWaitResumesInTheNextFrameEvenWhenStartedInOnFrame) {
+    struct Case {
+        const char* name;
+        int64_t startFrame;
+        bool useNextFrame;
+    };
+    const Case cases[] = {
+        {"wait(0) before any frame", 0, false},
+        {"nextFrame before any frame", 0, true},
+        {"wait(0) from onFrame", 3, false},
+        {"nextFrame from onFrame", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Waiter& host = w.createObject("Host").addComponent<Waiter>();
+        atFrame(w, c.startFrame, [&] {
+            host.startRoutine(c.useNextFrame ? host.nextFrameThenMark() : host.waitThenMark(0));
+        });
+        stepFrames(w, 8);
+        EXPECT_EQ(host.resumedInFrame, c.startFrame + 1);
+    }
+}
+
+TEST(Routines, TimedWaitResumesInTheFirstFrameThatReachesIt) {
+    struct Case {
+        int64_t startFrame;
+        double seconds;
+        int64_t resumeFrame;
+    };
+    // Frame n ends at game time n / 60.
+    const Case cases[] = {
+        {0, 0.1f, 6},    // 0.1f is a hair above 0.1 and must not cost a frame
+        {0, 0.1, 6},
+        {0, 0.11, 7},
+        {2, 0.05, 5},    // measured from the time of the frame it began in
+        {3, 0.001, 4},
+        {3, 0.5f, 33},
+        {600, 1.0f, 660},
+        {600, 0.3f, 618},  // late in a run, where the sum of frames is large
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "start " << c.startFrame << ", wait " << c.seconds);
+        World w;
+        Waiter& host = w.createObject("Host").addComponent<Waiter>();
+        atFrame(w, c.startFrame, [&] { host.startRoutine(host.waitThenMark(c.seconds)); });
+        stepFrames(w, static_cast<int>(c.resumeFrame) - 1);
+        EXPECT_EQ(host.startedInFrame, c.startFrame);
+        EXPECT_EQ(host.resumedInFrame, -1);
+        w.runFrame(kFrameDt);
+        EXPECT_EQ(host.resumedInFrame, c.resumeFrame);
+    }
+}
+
+TEST(Routines, EndsForGoodWhenItsObjectGoesAwayOrIsDeactivated) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, Object& host, Object& parent)> end;
+        // A deferred destroy leaves the object live for the rest of its frame.
+        bool endsAtOnce;
+    };
+    const Case cases[] = {
+        {"destroyed", [](World& w, Object& host, Object&) { w.destroy(host); }, false},
+        {"destroyed at once", [](World& w, Object& host, Object&) { w.destroyImmediate(host); }, true},
+        {"deactivated and reactivated",
+         [](World&, Object& host, Object&) {
+             host.setActive(false);
+             host.setActive(true);
+         },
+         true},
+        {"parent deactivated and reactivated",
+         [](World&, Object&, Object& parent) {
+             parent.setActive(false);
+             parent.setActive(true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Object& parent = w.createObject("Parent");
+        Object& host = w.createObject("Host", &parent);
+        Waiter& waiter = host.addComponent<Waiter>();
+        int steps = 0;
+        bool released = false;
+        waiter.startRoutine(waiter.countFrames(steps, released));
+        stepFrames(w, 2);
+        ASSERT_EQ(steps, 3);
+
+        // From inside a frame, before its routines stage.
+        atFrame(w, 3, [&] { c.end(w, host, parent); });
+        w.runFrame(kFrameDt);
+        EXPECT_TRUE(released);
+        if (c.endsAtOnce) {
+            EXPECT_EQ(steps, 3) << "a routine due in the frame it ended in must not run";
+        }
+        const int stepsAtEnd = steps;
+        stepFrames(w, 5);
+        EXPECT_EQ(steps, stepsAtEnd);
+    }
+}
+
+TEST_F(RoutineTest, RoutineIsNotStartedOnAnInactiveObject) {
+    object.setActive(false);
+    int steps = 0;
+    bool released = false;
+    waiter.startRoutine(waiter.countFrames(steps, released));
+    object.setActive(true);
+    stepFrames(world, 3);
+    EXPECT_EQ(steps, 0);
+}
+
+TEST_F(RoutineTest, StopAllRoutinesEndsOnlyThatComponentsRoutines) {
+    Waiter& other = object.addComponent<Waiter>();
+    int mine = 0, others = 0;
+    bool releasedMine = false, releasedOther = false;
+    waiter.startRoutine(waiter.countFrames(mine, releasedMine));
+    other.startRoutine(other.countFrames(others, releasedOther));
+    waiter.stopAllRoutines();
+    EXPECT_TRUE(releasedMine);
+    stepFrames(world, 2);
+    EXPECT_EQ(mine, 1);
+    EXPECT_EQ(others, 3);
+    EXPECT_FALSE(releasedOther);
+}
+
+}  // namespace
+}  // namespace throng::test

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Makes sure the Debian 12 packages the build needs are present. Cheap when
+# they already are, because ./throng runs it before every build.
+#
+# Usage: tools/setup.sh [GROUP...]   (GROUP names an entry of `optional` below)
+#
+# THRONG_SETUP_FAKE_NONROOT=1 makes a root shell take the non-root path, so
+# that path can be tried without a second user account.
+set -euo pipefail
+
+# Needed by every build. Add a package under the purpose it serves.
+packages=(
+    # compiler and build tools
+    cmake g++ pkg-config ninja-build
+    # tests: googletest ships the sources, the -dev packages the libraries and CMake config
+    googletest libgtest-dev libgmock-dev
+    # benchmarks
+    libbenchmark-dev
+    # libraries the engine and game use
+    libglm-dev nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev
+)
+
+# Installed only when asked for by name, for work that the build itself does not need.
+declare -A optional=(
+    [lint]="clang-format clang-tidy"
+)
+
+for group in "$@"; do
+    if [[ -z ${optional[$group]+set} ]]; then
+        echo "setup: unknown group '$group' (known: ${!optional[*]})" >&2
+        exit 2
+    fi
+    read -ra extra <<<"${optional[$group]}"
+    packages+=("${extra[@]}")
+done
+
+if ! command -v dpkg >/dev/null; then
+    echo "setup: no dpkg here, so nothing was checked; the build expects: ${packages[*]}" >&2
+    exit 0
+fi
+
+# A package removed but not purged still answers `dpkg -s`, so the status line decides.
+installed() {
+    local status
+    status=$(dpkg -s "$1" 2>/dev/null) || return 1
+    [[ $status == *$'\nStatus: install ok installed'* ]]
+}
+
+missing=()
+for pkg in "${packages[@]}"; do
+    installed "$pkg" || missing+=("$pkg")
+done
+((${#missing[@]} == 0)) && exit 0
+
+if [[ $(id -u) -ne 0 || -n ${THRONG_SETUP_FAKE_NONROOT:-} ]]; then
+    echo "setup: missing Debian packages: ${missing[*]}. Install them with:" >&2
+    echo "sudo apt-get install -y --no-install-recommends ${missing[*]}"
+    exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+
+# A fresh image has no package lists at all, and an old list may not know a package yet.
+unknown_to_apt() {
+    local pkg policy
+    for pkg in "$@"; do
+        policy=$(apt-cache policy "$pkg" 2>/dev/null)
+        [[ $policy =~ Candidate:\ [^\(] ]] || return 0
+    done
+    return 1
+}
+
+updated=
+if unknown_to_apt "${missing[@]}"; then
+    apt-get update
+    updated=1
+fi
+
+echo "setup: installing ${missing[*]}" >&2
+if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
+    # Stale lists point at package versions the mirror no longer serves.
+    [[ -z $updated ]] || exit 1
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
