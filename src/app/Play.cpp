@@ -59,8 +59,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         if (moving && !wasMoving) out << fmt::format("  {:6.2f} s  the run starts\n", t);
         if (t + 1e-9 >= nextReport || (f && !moving && wasMoving)) {
             const auto p = lo.position();
-            out << fmt::format("  {:6.2f} s  leader at ({:7.2f}, {:5.2f}, {:7.2f})  sideways {:+.2f}", t, p.x, p.y,
-                               p.z, lo.localPosition().x);
+            out << fmt::format("  {:6.2f} s  leader at ({:7.2f}, {:5.2f}, {:7.2f})  sideways {:+.2f}", t, p.x + 0.0f, p.y + 0.0f,
+                               p.z + 0.0f, lo.localPosition().x + 0.0f);
             if (f) out << fmt::format("  sample {}/{}", f->index(), f->points().size());
             out << "\n";
             while (nextReport <= t + 1e-9) nextReport += nextReport < 5 ? 0.5 : 5.0;

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "platform/core/Ref.h"
+#include "platform/core/SmallPool.h"
 #include "platform/core/Routine.h"
 
 namespace throng {
@@ -35,6 +36,10 @@ public:                                               \
 class Component {
 public:
     virtual ~Component();
+    // Objects and components come from the engine's small pool, so those made
+    // together lie together in memory.
+    static void* operator new(std::size_t size) { return pool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { pool::release(p, size); }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 

@@ -24,10 +24,17 @@ float wrapDegrees(float deg) {
 }
 
 Vec3 toEuler(const Quat& q) {
-    Mat4 m = glm::mat4_cast(glm::normalize(q));
-    float y = 0, x = 0, z = 0;
+    // In double precision, then rounded to 1e-4 degree: a float rotation of
+    // 40 degrees reads back as 40, not 39.999996.
+    glm::dquat dq = glm::normalize(glm::dquat(q.w, q.x, q.y, q.z));
+    glm::dmat4 m = glm::mat4_cast(dq);
+    double y = 0, x = 0, z = 0;
     glm::extractEulerAngleYXZ(m, y, x, z);
-    return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
+    auto tidy = [](double rad) {
+        double deg = std::round(glm::degrees(rad) * 1e4) / 1e4;
+        return wrapDegrees(static_cast<float>(deg));
+    };
+    return {tidy(x), tidy(y), tidy(z)};
 }
 
 Quat lookRotation(const Vec3& forwardDir, const Vec3& upDir) {

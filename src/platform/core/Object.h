@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SmallPool.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace throng {
@@ -22,6 +23,10 @@ enum class Space { Self, World };
 class Object {
 public:
     ~Object();
+    // Objects and components come from the engine's small pool, so those made
+    // together lie together in memory.
+    static void* operator new(std::size_t size) { return pool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { pool::release(p, size); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

@@ -1,0 +1,80 @@
+#include "platform/core/SmallPool.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace throng::pool {
+
+namespace {
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kMaxSize = 1024;
+constexpr std::size_t kClasses = kMaxSize / kGranule;
+constexpr std::size_t kSlabBytes = 64 * 1024;
+
+struct FreeNode {
+    FreeNode* next;
+};
+
+struct SizeClass {
+    FreeNode* free = nullptr;
+    char* cursor = nullptr;
+    char* end = nullptr;
+};
+
+struct Pools {
+    SizeClass classes[kClasses];
+    std::vector<std::unique_ptr<char[]>> slabs;
+};
+
+Pools& pools() {
+    // Leaked on purpose: objects may be released during static destruction.
+    static Pools* p = new Pools();
+    return *p;
+}
+}  // namespace
+
+// Under the address sanitizer every block comes from the heap, so a use
+// after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+void* allocate(std::size_t size) {
+    if (size == 0) size = 1;
+    if (!kPooled || size > kMaxSize) return ::operator new(size);
+    const std::size_t rounded = (size + kGranule - 1) / kGranule * kGranule;
+    SizeClass& c = pools().classes[rounded / kGranule - 1];
+    if (c.free) {
+        FreeNode* n = c.free;
+        c.free = n->next;
+        return n;
+    }
+    if (c.cursor + rounded > c.end) {
+        auto slab = std::make_unique<char[]>(kSlabBytes);
+        c.cursor = slab.get();
+        c.end = c.cursor + kSlabBytes;
+        pools().slabs.push_back(std::move(slab));
+    }
+    void* p = c.cursor;
+    c.cursor += rounded;
+    return p;
+}
+
+void release(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (size == 0) size = 1;
+    if (!kPooled || size > kMaxSize) {
+        ::operator delete(p);
+        return;
+    }
+    const std::size_t rounded = (size + kGranule - 1) / kGranule * kGranule;
+    SizeClass& c = pools().classes[rounded / kGranule - 1];
+    auto* n = static_cast<FreeNode*>(p);
+    n->next = c.free;
+    c.free = n;
+}
+
+}  // namespace throng::pool
