@@ -53,7 +53,7 @@ bool parseWatch(const std::string& spec, Watch& w) {
 void sample(const throng::World& world, Watch& w) {
     Json v = throng::dumpField(world, w.path, w.type, w.field);
     if (w.sampled && v == w.last) return;
-    w.samples.push_back(Json::array({world.time(), v}));
+    w.samples.push_back(Json::array({throng::detail::floatJson(world.time(), false), v}));
     w.last = std::move(v);
     w.sampled = true;
 }
@@ -140,7 +140,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     if (!o.report.empty()) {
         Json r;
         r["frames"] = s.world.frameCount();
-        r["time"] = s.world.time();
+        r["time"] = throng::detail::floatJson(s.world.time(), false);
         r["seed"] = o.seed;
         Json wj = Json::object();
         for (auto& w : watches) wj[w.spec] = w.samples;
@@ -148,7 +148,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         Json calls = Json::array();
         for (const auto& c : s.world.calls().records()) {
             Json cj;
-            cj["t"] = c.t;
+            cj["t"] = throng::detail::floatJson(c.t, false);
             cj["frame"] = c.frame;
             cj["facility"] = c.facility;
             cj["call"] = c.call;

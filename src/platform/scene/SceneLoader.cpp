@@ -287,13 +287,17 @@ Scene& SceneLoader::loadBuildIndex(int index) {
 }
 
 Object& SceneLoader::templateFile(std::string_view file) {
-    std::string rel = "templates/" + std::string(file);
-    std::string key;
-    try {
-        key = assets_.resolve(rel).lexically_relative(assets_.root()).generic_string();
-    } catch (const AssetError& e) {
-        throw SceneLoadError({e.what()});
-    }
+    // The name is checked on its own before it is put under templates/, so
+    // "../x.json" or an absolute path cannot reach a file outside that folder.
+    const std::string name(file);
+    const std::filesystem::path asGiven(name);
+    if (name.empty() || asGiven.is_absolute() || asGiven.has_root_name() || asGiven.has_root_directory())
+        throw AssetError("'" + name + "' is an absolute path; a template file is named relative to assets/templates/");
+    for (const auto& part : asGiven.lexically_normal())
+        if (part == "..") throw AssetError("'" + name + "' leaves the assets/templates/ folder");
+    std::string rel = "templates/" + name;
+    std::string key = assets_.resolve(rel).lexically_relative(assets_.root()).generic_string();
+    if (key.rfind("templates/", 0) != 0) throw AssetError("'" + name + "' leads outside the assets/templates/ folder");
     TemplateCache& cache = cacheOf(world_);
     if (auto it = cache.roots.find(key); it != cache.roots.end() && it->second) return *it->second;
     if (cache.loading.count(key)) throw SceneLoadError({rel + ": the template includes itself"});

@@ -53,7 +53,8 @@ public:
     Scene& loadBuildIndex(int index);
 
     // The root of a file under assets/templates/, loaded once per world and
-    // kept inactive, outside every scene.
+    // kept inactive, outside every scene. Throws SceneLoadError for a file
+    // with problems, AssetError for a name that leaves assets/templates/.
     Object& templateFile(std::string_view file);
 
 private:

@@ -50,7 +50,7 @@ void dumpTree(const World& w, const Object& o, const std::string& path, const Du
 Json dumpState(const World& world) {
     DumpContext ctx{[&world](const Object& o) { return world.pathOf(o); }};
     Json root;
-    root["time"] = world.time();
+    root["time"] = detail::floatJson(world.time(), false);
     root["frame"] = world.frameCount();
     Json objects = Json::array();
     for (const Scene* s : world.scenes()) {

@@ -1,0 +1,49 @@
+#pragma once
+// Runs the real `throng` binary from a test, on the checkout's assets, with
+// its output kept in files of the test's temporary folder.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace throng::test {
+
+struct CommandResult {
+    int status = -1;  // the exit status, or -1 when it did not exit normally
+    std::string out, err;
+};
+
+// Single-quoted for the shell.
+inline std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// `args` follow `throng --assets <the checkout's assets>`; quote paths with quoted().
+inline CommandResult runThrong(const std::string& args, const TempDir& dir) {
+    const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
+    const std::string cmd = quoted(THRONG_BINARY) + " --assets " + quoted(THRONG_TEST_ASSETS) + " " + args + " >" +
+                            quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+    const int rc = std::system(cmd.c_str());
+    CommandResult r;
+    r.status = rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = readText(out);
+    r.err = readText(err);
+    return r;
+}
+
+inline nlohmann::ordered_json readJson(const std::filesystem::path& p) {
+    return nlohmann::ordered_json::parse(readText(p));
+}
+
+inline std::filesystem::path traceFixture(const std::string& name) {
+    return std::filesystem::path(THRONG_TEST_FIXTURES) / "traces" / name;
+}
+
+}  // namespace throng::test
