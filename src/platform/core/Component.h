@@ -101,6 +101,7 @@ private:
     bool started_ = false;   // onStart has run
     int routineCount_ = 0;
     int32_t slots_[4] = {-1, -1, -1, -1};  // places in the world's callback lists
+    uint32_t visits_[4] = {0, 0, 0, 0};    // the latest walk of each list that called it
 };
 
 // Flags of the callbacks a component type overrides, so the frame loop visits

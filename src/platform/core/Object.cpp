@@ -50,7 +50,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     assert(newParent != this && (!newParent || !newParent->isDescendantOf(*this)) &&
            "setParent: an object cannot become its own descendant");
     if (isDestroyed() || (newParent && newParent->isDestroyed())) return;
-    if (newParent == parent_ && newParent) return;
+    if (newParent == parent_) return;
     const Vec3 wPos = position();
     const Quat wRot = rotation();
     const Vec3 wScale = lossyScale();

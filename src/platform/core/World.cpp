@@ -24,6 +24,8 @@ void CallbackList::remove(Component* c) {
     ++holes_;
 }
 
+bool CallbackList::isStarted(const Component* c) { return c->started_; }
+
 void CallbackList::compact() {
     if (holes_ == 0) return;
     std::size_t w = 0;
@@ -94,15 +96,13 @@ void World::runFrame(double dt) {
         accumulator_ -= fixedStep_;
         if (accumulator_ < 0) accumulator_ = 0;
         ++physicsSteps_;
-        for (std::size_t i = 0, n = physicsList_.size(); i < n; ++i)
-            if (Component* c = physicsList_.at(i); c && c->started_) c->onPhysicsStep();
+        physicsList_.walk([](Component* c) { c->onPhysicsStep(); });
         for (auto& s : systems_) s->physicsStep(static_cast<float>(fixedStep_));
         for (auto& s : systems_) s->dispatchContacts();
     }
 
     // 4. each frame
-    for (std::size_t i = 0, n = frameList_.size(); i < n; ++i)
-        if (Component* c = frameList_.at(i); c && c->started_) c->onFrame();
+    frameList_.walk([](Component* c) { c->onFrame(); });
 
     // 5. waiting routines
     routines_.resumeDue(time_, frame_);
@@ -111,8 +111,7 @@ void World::runFrame(double dt) {
     for (auto& s : systems_) s->advanceTweens(static_cast<float>(dt));
 
     // 7. after each frame
-    for (std::size_t i = 0, n = afterList_.size(); i < n; ++i)
-        if (Component* c = afterList_.at(i); c && c->started_) c->onAfterFrame();
+    afterList_.walk([](Component* c) { c->onAfterFrame(); });
 
     // 8. draw
     for (auto& s : systems_) s->draw();

@@ -14,8 +14,9 @@
 //   8. draw (when there is a window);
 //   9. end of frame: destructions requested in this frame take effect, then
 //      a scene load requested in this frame happens.
-// Objects and components added during a walk are not visited by it; a
-// component made during a frame gets onStart at the start of the next.
+// A component made during a frame is not visited by that frame's walks; it
+// gets onStart at the start of the next frame. A component switched off and
+// on again during a walk is visited once, at its new place.
 
 #include <cstdint>
 #include <functional>
@@ -59,11 +60,28 @@ public:
     void compact();
     std::size_t size() const { return items_.size(); }
     Component* at(std::size_t i) const { return items_[i]; }
+    // Calls `fn` once for every started component in the list. The length
+    // is read as the walk goes, so a component switched off and on again
+    // during the walk (which moves it to the end) is still visited, and the
+    // stamp keeps it from being visited twice. Components made during the
+    // walk have not started and are skipped.
+    template <class Fn>
+    void walk(Fn&& fn) {
+        const uint32_t stamp = ++walks_;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            Component* c = items_[i];
+            if (!c || !isStarted(c) || c->visits_[slot_] == stamp) continue;
+            c->visits_[slot_] = stamp;
+            fn(c);
+        }
+    }
 
 private:
+    static bool isStarted(const Component* c);
     std::vector<Component*> items_;
     int slot_;
     std::size_t holes_ = 0;
+    uint32_t walks_ = 0;
 };
 
 class World {

@@ -7,23 +7,23 @@ namespace throng::test {
 namespace {
 
 // Parent -> Child -> Grandchild, each with a recorder.
-class ActivityFixture : public ::testing::Test {
+class ActivityTree : public ::testing::Test {
 protected:
-    ActivityFixture() {
+    ActivityTree() {
         parent.addComponent<Recorder>(log, "P");
         child.addComponent<Recorder>(log, "C");
         grandchild.addComponent<Recorder>(log, "G");
         log.clear();
     }
 
+    CallLog log;  // before the world, which its recorders write to
     World world;
-    CallLog log;
     Object& parent = world.createObject("Parent");
     Object& child = world.createObject("Child", &parent);
     Object& grandchild = world.createObject("Grandchild", &child);
 };
 
-TEST_F(ActivityFixture, ActiveInHierarchyFollowsEveryAncestor) {
+TEST_F(ActivityTree, ActiveInHierarchyFollowsEveryAncestor) {
     parent.setActive(false);
     EXPECT_TRUE(child.activeSelf());
     EXPECT_FALSE(child.activeInHierarchy());
@@ -47,7 +47,7 @@ TEST_F(ActivityFixture, ActiveInHierarchyFollowsEveryAncestor) {
     EXPECT_EQ(takeLog(log), (CallLog{"C:enable", "G:enable"}));
 }
 
-TEST_F(ActivityFixture, ReparentingUnderAnInactiveObjectDeactivates) {
+TEST_F(ActivityTree, ReparentingUnderAnInactiveObjectDeactivates) {
     Object& off = world.createObject("Off");
     off.setActive(false);
     grandchild.setParent(&off);
@@ -59,8 +59,8 @@ TEST_F(ActivityFixture, ReparentingUnderAnInactiveObjectDeactivates) {
 }
 
 TEST(Activity, CreationRunsOnceWhenTheObjectIsFirstActive) {
-    World world;
     CallLog log;
+    World world;
     Object& o = world.createObject("O");
     o.setActive(false);
     o.addComponent<Recorder>(log, "A");
@@ -73,8 +73,8 @@ TEST(Activity, CreationRunsOnceWhenTheObjectIsFirstActive) {
 }
 
 TEST(Activity, DisabledComponentIsCreatedButNotEnabled) {
-    World world;
     CallLog log;
+    World world;
     Object& o = world.createObject("O");
     o.setActive(false);
     o.addComponent<Recorder>(log, "A").setEnabled(false);
@@ -84,8 +84,8 @@ TEST(Activity, DisabledComponentIsCreatedButNotEnabled) {
 }
 
 TEST(Activity, DisablingStopsFrameCallbacksAndEnablingResumesThem) {
-    World world;
     CallLog log;
+    World world;
     Recorder& a = world.createObject("A").addComponent<Recorder>(log, "A");
     stepFrames(world, 2);
     log.clear();
@@ -103,8 +103,8 @@ TEST(Activity, DisablingStopsFrameCallbacksAndEnablingResumesThem) {
 }
 
 TEST(Activity, StartWaitsForTheFirstFrameInWhichTheComponentIsLive) {
-    World world;
     CallLog log;
+    World world;
     Recorder& a = world.createObject("A").addComponent<Recorder>(log, "A");
     a.setEnabled(false);
     stepFrames(world, 2);

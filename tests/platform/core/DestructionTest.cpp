@@ -11,9 +11,9 @@ namespace {
 
 // A parent with three children; the middle one is the one that goes, so its
 // place among its siblings shows whether it left early.
-class DestroyFixture : public ::testing::Test {
+class Destruction : public ::testing::Test {
 protected:
-    DestroyFixture()
+    Destruction()
         : parent(world.createObject("Parent")),
           first(world.createObject("First", &parent)),
           middle(world.createObject("Middle", &parent)),
@@ -23,8 +23,8 @@ protected:
         log.clear();
     }
 
+    CallLog log;  // before the world, which its recorders write to
     World world;
-    CallLog log;
     Object& parent;
     Object& first;
     Object& middle;
@@ -33,7 +33,7 @@ protected:
     Recorder& recorder;
 };
 
-TEST_F(DestroyFixture, DestroyDuringAFrameTakesEffectAtItsEnd) {
+TEST_F(Destruction, DestroyDuringAFrameTakesEffectAtItsEnd) {
     Ref<Object> middleRef(middle);
     Ref<Object> grandchildRef(grandchild);
     Ref<Recorder> recorderRef(recorder);
@@ -69,7 +69,7 @@ TEST_F(DestroyFixture, DestroyDuringAFrameTakesEffectAtItsEnd) {
     EXPECT_EQ(log, (CallLog{"M:start", "M:frame", "M:after", "M:disable", "M:destroy"}));
 }
 
-TEST_F(DestroyFixture, DestroyImmediateTakesEffectAtOnce) {
+TEST_F(Destruction, DestroyImmediateTakesEffectAtOnce) {
     Ref<Object> middleRef(middle);
     Ref<Object> grandchildRef(grandchild);
     Ref<Recorder> recorderRef(recorder);
@@ -85,7 +85,7 @@ TEST_F(DestroyFixture, DestroyImmediateTakesEffectAtOnce) {
     EXPECT_EQ(parent.child(1), &last);
 }
 
-TEST_F(DestroyFixture, DestroyImmediateDuringAFrameIsSeenByLaterComponents) {
+TEST_F(Destruction, DestroyImmediateDuringAFrameIsSeenByLaterComponents) {
     Ref<Object> middleRef(middle);
     bool seenRef = true;
     std::size_t seenCount = 0;
@@ -99,7 +99,7 @@ TEST_F(DestroyFixture, DestroyImmediateDuringAFrameIsSeenByLaterComponents) {
     EXPECT_EQ(seenCount, 2u);
 }
 
-TEST_F(DestroyFixture, DetachingTakesEffectAtOnce) {
+TEST_F(Destruction, DetachingTakesEffectAtOnce) {
     middle.setParent(nullptr);
     EXPECT_EQ(middle.parent(), nullptr);
     ASSERT_EQ(parent.childCount(), 2u);

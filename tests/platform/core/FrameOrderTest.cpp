@@ -10,8 +10,8 @@ namespace throng::test {
 namespace {
 
 TEST(FrameOrder, ConstructedTreeIsSilentUntilFinishedThenDepthFirstParentBeforeChildren) {
-    World world;
     CallLog log;
+    World world;
     Object& a = world.constructObject("A", nullptr, nullptr);
     Object& b = world.constructObject("B", nullptr, &a);
     Object& d = world.constructObject("D", nullptr, &b);
@@ -33,9 +33,9 @@ TEST(FrameOrder, ConstructedTreeIsSilentUntilFinishedThenDepthFirstParentBeforeC
 }
 
 TEST(FrameOrder, FramesRunStartPhysicsFrameRoutinesAfterThenDestruction) {
+    CallLog log;
     World world;
     world.setFixedStep(0.02);
-    CallLog log;
     Recorder& a = world.createObject("A").addComponent<Recorder>(log, "A");
     Object& bObject = world.createObject("B");
     bObject.addComponent<Recorder>(log, "B");
@@ -51,7 +51,7 @@ TEST(FrameOrder, FramesRunStartPhysicsFrameRoutinesAfterThenDestruction) {
     EXPECT_EQ(takeLog(log), (CallLog{"A:start", "A:routine", "B:start", "A:frame", "B:frame", "A:after", "B:after"}));
 
     world.runFrame(kFrameDt);
-    // B was asked to go during A's onFrame; it still takes its own part in
+    // B was asked to go during A's onFrame; it still has its own callbacks in
     // this frame and goes at its end.
     EXPECT_EQ(takeLog(log), (CallLog{"A:physics", "B:physics", "A:frame", "B:frame", "A:routine", "A:after",
                                      "B:after", "B:disable", "B:destroy"}));
@@ -60,27 +60,39 @@ TEST(FrameOrder, FramesRunStartPhysicsFrameRoutinesAfterThenDestruction) {
     EXPECT_EQ(takeLog(log), (CallLog{"A:physics", "A:frame", "A:routine", "A:after"}));
 }
 
-TEST(FrameOrder, ComponentMadeDuringOnFrameGetsNoCallbacksThatFrameAndStartsNext) {
+TEST(FrameOrder, ComponentMadeDuringAFrameGetsNoFrameCallbacksUntilItStartsInTheNext) {
+    const auto addToHost = [](Object& host, CallLog& log) { host.addComponent<Recorder>(log, "N"); };
+    const auto addOnNewObject = [](Object& host, CallLog& log) {
+        host.world().createObject("N").addComponent<Recorder>(log, "N");
+    };
     struct Case {
         const char* name;
+        bool fromStart;  // made in onStart rather than onFrame
         std::function<void(Object& host, CallLog& log)> add;
+        CallLog firstFrame;
     };
     const Case cases[] = {
-        {"on a running object", [](Object& host, CallLog& log) { host.addComponent<Recorder>(log, "N"); }},
-        {"on a new object",
-         [](Object& host, CallLog& log) { host.world().createObject("N").addComponent<Recorder>(log, "N"); }},
+        {"onFrame, on a running object", false, addToHost,
+         {"A:start", "A:frame", "N:create", "N:enable", "A:after"}},
+        {"onFrame, on a new object", false, addOnNewObject,
+         {"A:start", "A:frame", "N:create", "N:enable", "A:after"}},
+        // Made before this frame's onFrame walk, yet still left out of it.
+        {"onStart, on a running object", true, addToHost,
+         {"A:start", "N:create", "N:enable", "A:frame", "A:after"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
         CallLog log;
+        World world;
         Recorder& a = world.createObject("A").addComponent<Recorder>(log, "A");
-        a.duringFrame = [&] {
+        auto addOnce = [&] {
             if (world.frameCount() == 1) c.add(a.object(), log);
         };
+        (c.fromStart ? a.duringStart : a.duringFrame) = addOnce;
+        takeLog(log);
+
         world.runFrame(kFrameDt);
-        EXPECT_EQ(takeLog(log), (CallLog{"A:create", "A:enable", "A:start", "A:frame", "N:create", "N:enable",
-                                         "A:after"}));
+        EXPECT_EQ(takeLog(log), c.firstFrame);
 
         world.runFrame(kFrameDt);
         EXPECT_EQ(takeLog(log), (CallLog{"N:start", "A:physics", "N:physics", "A:frame", "N:frame", "A:after",
@@ -125,7 +137,9 @@ TEST(GameTime, FirstFrameTimeIsItsDeltaAndTimeIsTheSumOfFrames) {
 
     stepFrames(world, 35999);
     EXPECT_EQ(world.frameCount(), 36000);
-    EXPECT_NEAR(world.time(), 600.0, 1e-9);
+    // Within a few units in the last place: ten minutes of frames must not
+    // gather the rounding of 36000 additions.
+    EXPECT_DOUBLE_EQ(world.time(), 600.0);
 }
 
 TEST(GameTime, ChangingTheFrameLengthKeepsCountingFromWhereTimeWas) {
@@ -134,6 +148,41 @@ TEST(GameTime, ChangingTheFrameLengthKeepsCountingFromWhereTimeWas) {
     stepFrames(world, 10, 0.05);
     EXPECT_NEAR(world.time(), 1.0, 1e-9);
     EXPECT_FLOAT_EQ(world.deltaTime(), 0.05f);
+}
+
+}  // namespace
+}  // namespace throng::test
+
+namespace throng::test {
+namespace {
+
+// Switching an object off and on again mid-walk (an effect reused at once)
+// must not cost it its callbacks for that frame, nor give it two.
+TEST(FrameOrder, AComponentToggledDuringAWalkIsVisitedOnceInEachWalk) {
+    CallLog log;
+    World world;
+    world.setFixedStep(0.02);
+    Recorder& a = world.createObject("A").addComponent<Recorder>(log, "A");
+    Object& bObject = world.createObject("B");
+    bObject.addComponent<Recorder>(log, "B");
+    Object& cObject = world.createObject("C");
+    cObject.addComponent<Recorder>(log, "C");
+    world.runFrame(kFrameDt);
+    takeLog(log);
+
+    a.duringFrame = [&] {
+        bObject.setActive(false);  // not yet visited in this walk
+        bObject.setActive(true);
+    };
+    Recorder& c = *cObject.getComponent<Recorder>();
+    c.duringFrame = [&] {
+        cObject.setActive(false);  // already visited in this walk
+        cObject.setActive(true);
+    };
+    world.runFrame(kFrameDt);
+    EXPECT_EQ(takeLog(log), (CallLog{"A:physics", "B:physics", "C:physics", "A:frame", "B:disable", "B:enable",
+                                     "C:frame", "C:disable", "C:enable", "B:frame", "A:after", "B:after",
+                                     "C:after"}));
 }
 
 }  // namespace

@@ -70,17 +70,25 @@ TEST(RandomNumbers, SameSeedGivesSameSequence) {
     EXPECT_EQ(fa, fb);
     EXPECT_NE(fa, fc);
 
+    // Reseeding a used generator starts it over as if new.
+    Random fresh(7);
     a.seed(7);
-    b.seed(7);
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(a.range(0, 1000), b.range(0, 1000));
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(a.range(0, 1000), fresh.range(0, 1000));
 }
 
-TEST(RandomNumbers, SeedsGiveTheSameNumbersOnEveryStandardLibrary) {
-    // Pinned once: a change here means saved runs replay differently.
-    Random r(42);
-    const int first[] = {r.range(0, 100), r.range(0, 100), r.range(0, 100)};
-    Random again(42);
-    for (int expected : first) EXPECT_EQ(again.range(0, 100), expected);
+TEST(RandomNumbers, SeedGivesTheSameNumbersWithEveryStandardLibrary) {
+    // Saved runs replay only if these never change. They follow from the
+    // Mersenne Twister words for seed 42, which the C++ standard fixes
+    // (1608637542, 3421126067, ...), taken modulo the span or scaled by
+    // 2^32 - 1; a <random> distribution would differ between libraries.
+    Random ints(42);
+    std::vector<int> drawn;
+    for (int i = 0; i < 5; ++i) drawn.push_back(ints.range(0, 100));
+    EXPECT_EQ(drawn, (std::vector<int>{42, 67, 76, 14, 26}));
+
+    Random floats(42);
+    EXPECT_NEAR(floats.range(0.0f, 10.0f), 3.7454011f, 1e-6f);
+    EXPECT_NEAR(floats.range(0.0f, 10.0f), 7.9654298f, 1e-6f);
 }
 
 TEST(RandomNumbers, IntegerRangeExcludesTheMaximum) {

@@ -41,14 +41,16 @@ public:
 
 class RoutineTest : public ::testing::Test {
 protected:
+    // Declared before the world: a routine still waiting when the world goes
+    // is released then, and its guard writes here.
+    int steps = 0, otherSteps = 0;
+    bool released = false, otherReleased = false;
     World world;
     Object& object = world.createObject("Host");
     Waiter& waiter = object.addComponent<Waiter>();
 };
 
 TEST_F(RoutineTest, StartingRunsUpToTheFirstWaitBeforeReturning) {
-    int steps = 0;
-    bool released = false;
     waiter.startRoutine(waiter.countFrames(steps, released));
     EXPECT_EQ(steps, 1);
     world.runFrame(kFrameDt);
@@ -137,12 +139,12 @@ TEST(Routines, EndsForGoodWhenItsObjectGoesAwayOrIsDeactivated) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        int steps = 0;
+        bool released = false;
         World w;
         Object& parent = w.createObject("Parent");
         Object& host = w.createObject("Host", &parent);
         Waiter& waiter = host.addComponent<Waiter>();
-        int steps = 0;
-        bool released = false;
         waiter.startRoutine(waiter.countFrames(steps, released));
         stepFrames(w, 2);
         ASSERT_EQ(steps, 3);
@@ -162,8 +164,6 @@ TEST(Routines, EndsForGoodWhenItsObjectGoesAwayOrIsDeactivated) {
 
 TEST_F(RoutineTest, RoutineIsNotStartedOnAnInactiveObject) {
     object.setActive(false);
-    int steps = 0;
-    bool released = false;
     waiter.startRoutine(waiter.countFrames(steps, released));
     object.setActive(true);
     stepFrames(world, 3);
@@ -172,16 +172,14 @@ TEST_F(RoutineTest, RoutineIsNotStartedOnAnInactiveObject) {
 
 TEST_F(RoutineTest, StopAllRoutinesEndsOnlyThatComponentsRoutines) {
     Waiter& other = object.addComponent<Waiter>();
-    int mine = 0, others = 0;
-    bool releasedMine = false, releasedOther = false;
-    waiter.startRoutine(waiter.countFrames(mine, releasedMine));
-    other.startRoutine(other.countFrames(others, releasedOther));
+    waiter.startRoutine(waiter.countFrames(steps, released));
+    other.startRoutine(other.countFrames(otherSteps, otherReleased));
     waiter.stopAllRoutines();
-    EXPECT_TRUE(releasedMine);
+    EXPECT_TRUE(released);
     stepFrames(world, 2);
-    EXPECT_EQ(mine, 1);
-    EXPECT_EQ(others, 3);
-    EXPECT_FALSE(releasedOther);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(otherSteps, 3);
+    EXPECT_FALSE(otherReleased);
 }
 
 }  // namespace

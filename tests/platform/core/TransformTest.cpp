@@ -14,7 +14,7 @@ protected:
     Object& parent = world.createObject("Parent");
     Object& child = world.createObject("Child", &parent);
 
-    // Moved, turned a quarter about y and doubled: every part of the
+    // Moved, turned a quarter about y and doubled: each piece of the
     // parent's transform shows in its children.
     void placeParent() {
         parent.setLocalPosition({1, 2, 3});
@@ -35,8 +35,10 @@ TEST_F(TransformTest, ChildWorldPlaceComposesScaleThenRotationThenPosition) {
     EXPECT_VEC3_NEAR(parent.inverseTransformPoint(child.position()), Vec3(1, 0, 0));
 }
 
-TEST_F(TransformTest, MovingTheParentMovesTheChild) {
+TEST_F(TransformTest, ChildFollowsAParentMovedAfterItsPlaceWasRead) {
     child.setLocalPosition({0, 0, 1});
+    // Reading first lets a cached world place go stale if moves are not
+    // passed down.
     EXPECT_VEC3_NEAR(child.position(), Vec3(0, 0, 1));
     placeParent();
     EXPECT_VEC3_NEAR(child.position(), Vec3(3, 2, 3));
