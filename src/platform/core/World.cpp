@@ -265,6 +265,19 @@ void World::discardConstruction(Object& root) {
         o->life_->alive = false;
         for (auto& c : o->components_) c->life_->alive = false;
     }
+    moveToGraveyard(tree);
+    if (!inFrame_) graveyard_.clear();
+}
+
+Object& World::createObject(std::string name, Object* parent) {
+    Object& o = constructObject(std::move(name), nullptr, parent);
+    finishConstruction(o);
+    return o;
+}
+
+// Out of the pool; the memory goes at the end of the frame, so nothing taken
+// during the frame dangles.
+void World::moveToGraveyard(const std::vector<Object*>& tree) {
     for (Object* o : tree) {
         std::size_t i = o->poolIndex_;
         graveyard_.push_back(std::move(pool_[i]));
@@ -274,13 +287,6 @@ void World::discardConstruction(Object& root) {
         }
         pool_.pop_back();
     }
-    if (!inFrame_) graveyard_.clear();
-}
-
-Object& World::createObject(std::string name, Object* parent) {
-    Object& o = constructObject(std::move(name), nullptr, parent);
-    finishConstruction(o);
-    return o;
 }
 
 void World::collectSubtree(Object& o, std::vector<Object*>& out) {
@@ -340,15 +346,7 @@ void World::destroyNow(Object& root) {
             c->life_->alive = false;
         }
     }
-    for (Object* o : tree) {
-        std::size_t i = o->poolIndex_;
-        graveyard_.push_back(std::move(pool_[i]));
-        if (i != pool_.size() - 1) {
-            pool_[i] = std::move(pool_.back());
-            pool_[i]->poolIndex_ = i;
-        }
-        pool_.pop_back();
-    }
+    moveToGraveyard(tree);
 }
 
 // ---------------------------------------------------------------- paths

@@ -183,6 +183,7 @@ private:
     void removeFromLists(Component& c);
     void destroyNow(Object& o);
     void collectSubtree(Object& o, std::vector<Object*>& out);
+    void moveToGraveyard(const std::vector<Object*>& tree);
     void endFrame();
     std::vector<Object*>& siblingsOf(const Object& o);
 
