@@ -1,17 +1,13 @@
 #include "game/GameComponents.h"
 
-#include "level_objects/EndingPodium.h"
-#include "run/CustomSplineFollower.h"
-#include "run/PlayerMovement.h"
-#include "run/StartTheGame.h"
-#include "run/SwerveInputSystem.h"
+#include "crowd/CrowdComponents.h"
+#include "level_objects/LevelObjectComponents.h"
+#include "run/RunComponents.h"
 
 void registerGameComponents(throng::Registry& r) {
-    r.add<PlayerMovement>();
-    r.add<SwerveInputSystem>();
-    r.add<StartTheGame>();
-    r.add<CustomSplineFollower>();
-    r.add<EndingPodium>();
+    registerRunComponents(r);
+    registerCrowdComponents(r);
+    registerLevelObjectComponents(r);
 }
 
 void registerAllComponents() {

@@ -77,6 +77,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
         }
     }
     markTransformDirty();
+    world_->parentChanged(*this);
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

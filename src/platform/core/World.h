@@ -50,6 +50,8 @@ public:
     virtual void dispatchContacts() {}
     virtual void advanceTweens(float /*dt*/) {}
     virtual void draw() {}
+    // An object moved to another parent (or to a scene root), at once.
+    virtual void onParentChanged(Object& /*o*/) {}
 };
 
 class CallbackList {
@@ -112,6 +114,15 @@ public:
     void record(std::string facility, std::string call, const Object* target, nlohmann::ordered_json args = {});
 
     void addSystem(std::unique_ptr<FrameSystem> s) { systems_.push_back(std::move(s)); }
+    // Makes the system on first use.
+    template <class T>
+    T& ensureSystem() {
+        if (T* t = system<T>()) return *t;
+        auto s = std::make_unique<T>(*this);
+        T& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
     template <class T>
     T* system() const {
         for (const auto& s : systems_)
@@ -178,6 +189,9 @@ private:
     friend class Object;
     friend class Component;
 
+    void parentChanged(Object& o) {
+        for (auto& s : systems_) s->onParentChanged(o);
+    }
     void componentBecameActive(Component& c);
     void componentBecameInactive(Component& c);
     void removeFromLists(Component& c);

@@ -1,6 +1,10 @@
 #include "platform/physics/Body.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Object.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 
 namespace throng {
@@ -15,6 +19,30 @@ void Body::addForce(const Vec3& f, ForceMode mode) {
     }
 }
 
-Body* Collider::attachedBody() const { return object().getComponentInParent<Body>(); }
+void Body::onEnable() { PhysicsWorld::of(world()).addBody(*this); }
+void Body::onDisable() { PhysicsWorld::of(world()).removeBody(*this); }
+
+namespace {
+uint64_t nextSerial = 0;
+}
+
+Collider::Collider() : serial_(++nextSerial) {}
+
+Body* Collider::attachedBody() const {
+    for (const Object* o = &object(); o; o = o->parent())
+        if (Body* b = o->getComponent<Body>(); b && b->isLive()) return b;
+    return nullptr;
+}
+
+void Collider::onEnable() { PhysicsWorld::of(world()).addCollider(*this); }
+void Collider::onDisable() { PhysicsWorld::of(world()).removeCollider(*this); }
+
+namespace {
+float maxAbs(const Vec3& v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
+}  // namespace
+
+float SphereCollider::worldRadius() const { return radius * maxAbs(object().lossyScale()); }
+Vec3 BoxCollider::halfExtents() const { return glm::abs(size * object().lossyScale()) * 0.5f; }
+Vec3 MeshCollider::halfExtents() const { return glm::abs(size * object().lossyScale()) * 0.5f; }
 
 }  // namespace throng

@@ -1,9 +1,9 @@
 #pragma once
 // A physics body. Colliders on its object and on descendants without a body
 // of their own form one compound that moves with it and reports its contacts
-// to it. (The simulation itself arrives with the physics backend; until
-// then bodies and colliders carry their settings and state only.)
+// to it.
 
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Table.h"
 
 namespace throng {
@@ -33,8 +33,15 @@ public:
     const Vec3& pendingForce() const { return force_; }
     void clearPendingForce() { force_ = Vec3(0.0f); }
 
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
 private:
+    friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
     Vec3 force_{0.0f};  // accumulated force (N) for the next step
+    int32_t physicsIndex_ = -1;
 };
 
 }  // namespace throng

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Table.h"
 
 namespace throng {
@@ -14,24 +15,47 @@ class Body;
 
 class Collider : public Component {
 public:
+    enum class Shape { Sphere, Box, Mesh };
+
     bool isTrigger = false;
     Vec3 center{0.0f};
 
     // The body this collider moves with: on its object or the nearest ancestor.
     Body* attachedBody() const;
+    virtual Shape shape() const = 0;
+    // The centre in world space.
+    Vec3 worldCenter() const { return object().transformPoint(center); }
+    // Half extents in the object's local space, scaled (box and mesh).
+    virtual Vec3 halfExtents() const { return Vec3(0.0f); }
+    // The radius in world units (sphere): scaled by the largest axis.
+    virtual float worldRadius() const { return 0.0f; }
+    // A stable number in the order colliders were made, for fixed orders.
+    uint64_t serial() const { return serial_; }
 
 protected:
+    Collider();
+    void onEnable() override;
+    void onDisable() override;
+
     template <class T>
     static void describeCollider(Table<T>& t) {
         t.setting("isTrigger", &Collider::isTrigger).tooltip("Reports entries, blocks nothing");
         t.setting("center", &Collider::center).tooltip("Centre in the object's local space");
     }
+
+private:
+    friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
+    uint64_t serial_ = 0;
+    int32_t physicsIndex_ = -1;  // place in the physics world's collider list
 };
 
 class SphereCollider : public Collider {
     THRONG_COMPONENT(SphereCollider)
 public:
     float radius = 0.5f;
+    Shape shape() const override { return Shape::Sphere; }
+    float worldRadius() const override;
     static void describe(Table<SphereCollider>& t) {
         describeCollider(t);
         t.setting("radius", &SphereCollider::radius).tooltip("Local units, scaled by the largest axis of the object");
@@ -42,6 +66,8 @@ class BoxCollider : public Collider {
     THRONG_COMPONENT(BoxCollider)
 public:
     Vec3 size{1.0f};
+    Shape shape() const override { return Shape::Box; }
+    Vec3 halfExtents() const override;
     static void describe(Table<BoxCollider>& t) {
         describeCollider(t);
         t.setting("size", &BoxCollider::size).tooltip("Edge lengths in local units");
@@ -51,12 +77,16 @@ public:
 class MeshCollider : public Collider {
     THRONG_COMPONENT(MeshCollider)
 public:
-    std::string mesh;  // a built-in mesh name ("stairStep", "ramp") or a file under assets/meshes/
+    std::string mesh;  // a built-in mesh name ("stairStep", "ramp")
     bool convex = false;
+    Vec3 size{1.0f};  // the mesh's extent before the object's scale
+    Shape shape() const override { return Shape::Mesh; }
+    Vec3 halfExtents() const override;
     static void describe(Table<MeshCollider>& t) {
         describeCollider(t);
         t.setting("mesh", &MeshCollider::mesh).tooltip("The collision mesh");
         t.setting("convex", &MeshCollider::convex);
+        t.setting("size", &MeshCollider::size).tooltip("The mesh's extent in local units");
     }
 };
 

@@ -1,6 +1,10 @@
 #include "platform/animation/Animator.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextLabel.h"
 #include "platform/scene/Registry.h"
 #include "platform/spline/TrackSpline.h"
 
@@ -13,6 +17,10 @@ void registerEngineComponents(Registry& r) {
     r.add<SphereCollider>();
     r.add<BoxCollider>();
     r.add<MeshCollider>();
+    r.add<Camera>();
+    r.add<TextLabel>();
+    r.add<SpriteRenderer>();
+    r.add<MeshRenderer>();
 }
 
 }  // namespace throng

@@ -1,0 +1,3 @@
+#include "crowd/CrowdComponents.h"
+
+void registerCrowdComponents(throng::Registry& r) { (void)r; }

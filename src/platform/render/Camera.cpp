@@ -1,0 +1,33 @@
+#include "platform/render/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/World.h"
+
+namespace throng {
+
+Vec2 Camera::screenSize() const { return world().input().screenSize(); }
+
+float Camera::aspect() const {
+    Vec2 s = screenSize();
+    return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+Mat4 Camera::viewMatrix() const {
+    const Object& o = object();
+    return glm::lookAtLH(o.position(), o.position() + o.forward(), o.up());
+}
+
+Mat4 Camera::projectionMatrix() const {
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClip, farClip);
+}
+
+Vec3 Camera::worldToViewportPoint(const Vec3& p) const {
+    const Vec4 view = viewMatrix() * Vec4(p, 1.0f);
+    const Vec4 clip = projectionMatrix() * view;
+    if (clip.w == 0.0f) return Vec3(0.5f, 0.5f, 0.0f);
+    const Vec3 ndc = Vec3(clip) / clip.w;
+    return Vec3(ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, view.z);
+}
+
+}  // namespace throng

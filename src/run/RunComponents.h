@@ -1,0 +1,5 @@
+#pragma once
+#include "platform/scene/Registry.h"
+
+// Run control: the leader, swerve, first touch, follower and camera.
+void registerRunComponents(throng::Registry& r);
