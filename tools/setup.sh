@@ -18,6 +18,8 @@ packages=(
     libbenchmark-dev
     # libraries the engine and game use
     libglm-dev nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev
+    # physics
+    libbullet-dev
 )
 
 # Installed only when asked for by name, for work that the build itself does not need.

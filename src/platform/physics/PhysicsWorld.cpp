@@ -1,20 +1,491 @@
+// The physics world on Bullet.
+//
+// Shape of the mapping:
+// - every registered collider has a Proxy holding its Bullet shape (a unit
+//   sphere or box scaled to the collider's world size);
+// - a collider with no body above it is a static Bullet object of its own;
+// - a Body owns two compounds: the solid colliders in a btRigidBody and the
+//   trigger colliders in a separate no-response object that follows the
+//   body, because Bullet decides contact response per object, not per child.
+//   A crowd's large trigger sphere under the leader must not push anything.
+// - static objects are filtered from pairing with each other, so only pairs
+//   with at least one body are ever computed (a collider without a body
+//   above it reports nothing, as in the engines level designers know).
+//
+// Each step: scene transforms go to Bullet (compound children in one batch,
+// then one recalculateLocalAabb per compound), Bullet steps once, dynamic
+// bodies come back to the scene, and the manifolds give the colliding pairs;
+// pairs that were not there in the previous step are delivered in serial
+// order.
+//
+// The overlap query does not use Bullet: every runner asks one per frame,
+// and a hashed uniform grid of the small colliders, rebuilt at most once per
+// frame or physics step, with exact sphere-versus-shape tests, answers
+// several times faster than Bullet's broadphase. Large colliders (crowd
+// contact spheres, gates) are few and tested one by one.
+
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+#include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 
 namespace throng {
 
+namespace {
+
+btVector3 bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+btQuaternion bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+enum ObjectKind { kStatic = 0, kBodySolid = 1, kBodyTriggers = 2 };
+constexpr int kGroupBody = 1;
+constexpr int kGroupStatic = 2;
+
+struct BodyRec;
+
+struct Proxy {
+    Collider* collider = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    BodyRec* body = nullptr;  // null: static
+    bool trigger = false;     // the flag it was placed with
+    int child = -1;           // index in the body's compound
+    std::unique_ptr<btCollisionObject> object;  // static only
+    btTransform lastStatic;
+    Vec3 lastScale{-1.0f};
+};
+
+struct BodyRec {
+    Body* body = nullptr;
+    btCompoundShape solid{true, 0};
+    btCompoundShape triggers{true, 0};
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCollisionObject> trigObject;
+    std::vector<Proxy*> solidKids, triggerKids;
+    bool rbInWorld = false, trigInWorld = false;
+};
+
+btTransform transformOf(const Vec3& pos, const Quat& rot) {
+    return btTransform(bt(rot), bt(pos));
+}
+
+// What a collider's shape looks like in Bullet: a unit shape scaled to it.
+Vec3 shapeScale(const Collider& c) {
+    if (c.shape() == Collider::Shape::Sphere) return Vec3(c.worldRadius());
+    return c.halfExtents();
+}
+
+uint64_t pairKey(uint64_t a, uint64_t b) { return a < b ? (a << 32) | b : (b << 32) | a; }
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    explicit Impl(World& w) : world(w) {}
+    explicit Impl(World& w) : world(w), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
+        dynamics.setGravity(bt(gravity));
+    }
+    ~Impl() {
+        for (auto& p : proxies)
+            if (p->object) dynamics.removeCollisionObject(p->object.get());
+        for (auto& b : bodies) {
+            if (b->rbInWorld) dynamics.removeRigidBody(b->rb.get());
+            if (b->trigInWorld) dynamics.removeCollisionObject(b->trigObject.get());
+        }
+    }
+
     World& world;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
-    std::vector<Collider*> colliders;
-    std::vector<Body*> bodies;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics;
+
+    std::vector<std::unique_ptr<Proxy>> proxies;  // index = collider->physicsIndex_
+    std::vector<std::unique_ptr<BodyRec>> bodies;  // index = body->physicsIndex_
     Stats stats;
+
+    // Pairs touching in the latest step, and those that began in it.
+    std::set<uint64_t> touching;
+    struct Enter {
+        Collider* a;
+        Collider* b;
+        Ref<Collider> aRef, bRef;
+        bool trigger;
+    };
+    std::vector<Enter> entered;
+    std::unordered_map<uint64_t, Collider*> bySerial;
+
+    // ---- the overlap query's grid
+    static constexpr float kCell = 2.0f;
+    static constexpr float kSmall = 1.0f;  // bounding radius up to which a collider goes in the grid
+    static constexpr uint32_t kBuckets = 1u << 14;
+    struct Entry {
+        Collider* c;
+        Vec3 centre;
+        Quat inverseRotation;
+        Vec3 half;  // box and mesh
+        float radius;  // sphere radius, or bounding radius of a box
+        bool sphere;
+    };
+    std::vector<Entry> small, large;
+    std::vector<uint32_t> bucketStart;  // kBuckets + 1 offsets into `order`
+    std::vector<uint32_t> order;
+    std::vector<uint32_t> stamps;
+    uint32_t stamp = 0;
+    int64_t gridFrame = -1, gridStep = -1;
+    uint64_t structureVersion = 0, gridVersion = ~0ull;
+
+    // ------------------------------------------------------------ placement
+
+    BodyRec* recOf(Body* b) { return b && b->physicsIndex_ >= 0 ? bodies[static_cast<std::size_t>(b->physicsIndex_)].get() : nullptr; }
+
+    void ensureBodyObjects(BodyRec& r) {
+        Body& b = *r.body;
+        if (!r.rb) {
+            const bool dynamic = !b.isKinematic && b.mass > 0;
+            const float mass = dynamic ? b.mass : 0.0f;
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &r.solid, btVector3(0, 0, 0));
+            r.rb = std::make_unique<btRigidBody>(info);
+            r.rb->setUserIndex(kBodySolid);
+            r.rb->setUserPointer(&r);
+            r.rb->setActivationState(DISABLE_DEACTIVATION);
+            r.rb->setFriction(0.0f);
+            if (!dynamic) r.rb->setCollisionFlags(r.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            if (b.freezeRotation) r.rb->setAngularFactor(0.0f);
+            if (!b.useGravity) r.rb->setFlags(r.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            r.trigObject = std::make_unique<btCollisionObject>();
+            r.trigObject->setCollisionShape(&r.triggers);
+            r.trigObject->setUserIndex(kBodyTriggers);
+            r.trigObject->setUserPointer(&r);
+            r.trigObject->setActivationState(DISABLE_DEACTIVATION);
+            r.trigObject->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        }
+        syncBodyTransform(r);
+        if (!r.solidKids.empty() && !r.rbInWorld) {
+            r.solid.recalculateLocalAabb();
+            if (!b.isKinematic && b.mass > 0) {
+                btVector3 inertia(0, 0, 0);
+                r.solid.calculateLocalInertia(b.mass, inertia);
+                if (b.freezeRotation) inertia = btVector3(0, 0, 0);
+                r.rb->setMassProps(b.mass, inertia);
+                if (!b.useGravity) r.rb->setFlags(r.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            }
+            dynamics.addRigidBody(r.rb.get(), kGroupBody, -1);
+            if (!b.useGravity) r.rb->setGravity(btVector3(0, 0, 0));
+            r.rbInWorld = true;
+        } else if (r.solidKids.empty() && r.rbInWorld) {
+            dynamics.removeRigidBody(r.rb.get());
+            r.rbInWorld = false;
+        }
+        if (!r.triggerKids.empty() && !r.trigInWorld) {
+            r.triggers.recalculateLocalAabb();
+            dynamics.addCollisionObject(r.trigObject.get(), kGroupBody, -1);
+            r.trigInWorld = true;
+        } else if (r.triggerKids.empty() && r.trigInWorld) {
+            dynamics.removeCollisionObject(r.trigObject.get());
+            r.trigInWorld = false;
+        }
+    }
+
+    btTransform childTransform(const BodyRec& r, const Collider& c) const {
+        const Object& bo = r.body->object();
+        const btTransform bodyWorld = transformOf(bo.position(), bo.rotation());
+        const btTransform colliderWorld = transformOf(c.worldCenter(), c.object().rotation());
+        return bodyWorld.inverse() * colliderWorld;
+    }
+
+    void updateScale(Proxy& p) {
+        const Vec3 s = shapeScale(*p.collider);
+        if (s == p.lastScale) return;
+        p.lastScale = s;
+        p.shape->setLocalScaling(bt(glm::max(s, Vec3(1e-4f))));
+    }
+
+    void place(Proxy& p) {
+        Collider& c = *p.collider;
+        p.trigger = c.isTrigger;
+        updateScale(p);
+        BodyRec* r = recOf(c.attachedBody());
+        p.body = r;
+        if (r) {
+            auto& kids = p.trigger ? r->triggerKids : r->solidKids;
+            btCompoundShape& compound = p.trigger ? r->triggers : r->solid;
+            p.child = static_cast<int>(kids.size());
+            compound.addChildShape(childTransform(*r, c), p.shape.get());
+            kids.push_back(&p);
+            ensureBodyObjects(*r);
+        } else {
+            p.object = std::make_unique<btCollisionObject>();
+            p.object->setCollisionShape(p.shape.get());
+            p.object->setUserIndex(kStatic);
+            p.object->setUserPointer(&p);
+            p.object->setActivationState(DISABLE_DEACTIVATION);
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            p.object->setCollisionFlags(flags);
+            p.lastStatic = transformOf(c.worldCenter(), c.object().rotation());
+            p.object->setWorldTransform(p.lastStatic);
+            dynamics.addCollisionObject(p.object.get(), kGroupStatic, kGroupBody);
+        }
+        ++structureVersion;
+    }
+
+    void unplace(Proxy& p) {
+        if (BodyRec* r = p.body) {
+            auto& kids = p.trigger ? r->triggerKids : r->solidKids;
+            btCompoundShape& compound = p.trigger ? r->triggers : r->solid;
+            const int i = p.child;
+            // Bullet moves the last child into the freed slot; so do we.
+            compound.removeChildShapeByIndex(i);
+            kids[static_cast<std::size_t>(i)] = kids.back();
+            kids[static_cast<std::size_t>(i)]->child = i;
+            kids.pop_back();
+            ensureBodyObjects(*r);
+        } else if (p.object) {
+            dynamics.removeCollisionObject(p.object.get());
+            p.object.reset();
+        }
+        p.body = nullptr;
+        p.child = -1;
+        ++structureVersion;
+    }
+
+    void forgetPairsOf(const Collider& c) {
+        const uint64_t s = c.serial();
+        for (auto it = touching.begin(); it != touching.end();) {
+            if ((*it >> 32) == s || (*it & 0xffffffffu) == s) it = touching.erase(it);
+            else ++it;
+        }
+    }
+
+    void replaceIfMoved(Proxy& p) {
+        BodyRec* now = recOf(p.collider->attachedBody());
+        if (now == p.body && p.trigger == p.collider->isTrigger) return;
+        unplace(p);
+        place(p);
+    }
+
+    // ------------------------------------------------------------ stepping
+
+    void syncBodyTransform(BodyRec& r) {
+        const Object& o = r.body->object();
+        const btTransform t = transformOf(o.position(), o.rotation());
+        r.rb->setWorldTransform(t);
+        r.rb->setInterpolationWorldTransform(t);
+        r.trigObject->setWorldTransform(t);
+    }
+
+    void syncToBullet() {
+        for (auto& rp : bodies) {
+            BodyRec& r = *rp;
+            if (!r.rb) continue;
+            syncBodyTransform(r);
+            Body& b = *r.body;
+            for (int pass = 0; pass < 2; ++pass) {
+                auto& kids = pass ? r.triggerKids : r.solidKids;
+                btCompoundShape& compound = pass ? r.triggers : r.solid;
+                if (kids.empty()) continue;
+                for (std::size_t i = 0; i < kids.size(); ++i) {
+                    updateScale(*kids[i]);
+                    compound.updateChildTransform(static_cast<int>(i), childTransform(r, *kids[i]->collider), false);
+                }
+                compound.recalculateLocalAabb();
+            }
+            if (r.rbInWorld) {
+                r.rb->setLinearVelocity(bt(b.velocity));
+                const Vec3 f = b.pendingForce();
+                if (f != Vec3(0.0f)) r.rb->applyCentralForce(bt(f));
+                b.clearPendingForce();
+                dynamics.updateSingleAabb(r.rb.get());
+            }
+            if (r.trigInWorld) dynamics.updateSingleAabb(r.trigObject.get());
+        }
+        for (std::size_t i = 0; i < proxies.size(); ++i) {
+            Proxy& p = *proxies[i];
+            // A collider switched between trigger and solid moves between compounds.
+            if (p.trigger != p.collider->isTrigger) replaceIfMoved(p);
+            if (!p.object) continue;
+            updateScale(p);
+            const btTransform t = transformOf(p.collider->worldCenter(), p.collider->object().rotation());
+            if (t == p.lastStatic) continue;
+            p.lastStatic = t;
+            p.object->setWorldTransform(t);
+            dynamics.updateSingleAabb(p.object.get());
+        }
+    }
+
+    void syncFromBullet() {
+        for (auto& rp : bodies) {
+            BodyRec& r = *rp;
+            if (!r.rbInWorld || r.rb->isStaticOrKinematicObject()) continue;
+            Body& b = *r.body;
+            Object& o = b.object();
+            const btTransform& t = r.rb->getWorldTransform();
+            o.setPosition(fromBt(t.getOrigin()));
+            if (!b.freezeRotation) o.setRotation(fromBt(t.getRotation()));
+            b.velocity = fromBt(r.rb->getLinearVelocity());
+        }
+    }
+
+    Collider* colliderAt(const btCollisionObject* o, int index) const {
+        switch (o->getUserIndex()) {
+            case kStatic: return static_cast<const Proxy*>(o->getUserPointer())->collider;
+            case kBodySolid:
+            case kBodyTriggers: {
+                const auto* r = static_cast<const BodyRec*>(o->getUserPointer());
+                const auto& kids = o->getUserIndex() == kBodySolid ? r->solidKids : r->triggerKids;
+                if (index < 0 && kids.size() == 1) index = 0;
+                if (index < 0 || static_cast<std::size_t>(index) >= kids.size()) return nullptr;
+                return kids[static_cast<std::size_t>(index)]->collider;
+            }
+        }
+        return nullptr;
+    }
+
+    void collectContacts() {
+        std::set<uint64_t> now;
+        bySerial.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int m = 0; m < n; ++m) {
+            btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+            const btCollisionObject* o0 = man->getBody0();
+            const btCollisionObject* o1 = man->getBody1();
+            for (int k = 0; k < man->getNumContacts(); ++k) {
+                const btManifoldPoint& pt = man->getContactPoint(k);
+                if (pt.getDistance() > 0.001f) continue;
+                Collider* a = colliderAt(o0, pt.m_index0);
+                Collider* b = colliderAt(o1, pt.m_index1);
+                if (!a || !b || a == b) continue;
+                // Two colliders of one body never report each other.
+                if (a->attachedBody() && a->attachedBody() == b->attachedBody()) continue;
+                const uint64_t key = pairKey(a->serial(), b->serial());
+                if (now.insert(key).second) {
+                    bySerial[a->serial()] = a;
+                    bySerial[b->serial()] = b;
+                }
+            }
+        }
+        entered.clear();
+        for (uint64_t key : now) {
+            if (touching.count(key)) continue;
+            Collider* a = bySerial[key >> 32];
+            Collider* b = bySerial[key & 0xffffffffu];
+            entered.push_back(Enter{a, b, Ref<Collider>(a), Ref<Collider>(b), a->isTrigger || b->isTrigger});
+        }
+        touching.swap(now);
+    }
+
+    // ------------------------------------------------------------ query grid
+
+    static uint32_t bucketOf(int x, int y, int z) {
+        uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                     static_cast<uint32_t>(z) * 83492791u;
+        return h & (kBuckets - 1);
+    }
+    static int cellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
+
+    void rebuildGrid() {
+        small.clear();
+        large.clear();
+        for (auto& pp : proxies) {
+            Collider* c = pp->collider;
+            Entry e;
+            e.c = c;
+            e.centre = c->worldCenter();
+            e.sphere = c->shape() == Collider::Shape::Sphere;
+            if (e.sphere) {
+                e.radius = c->worldRadius();
+                e.half = Vec3(0.0f);
+                e.inverseRotation = Quat(1, 0, 0, 0);
+            } else {
+                e.half = c->halfExtents();
+                e.radius = glm::length(e.half);
+                e.inverseRotation = glm::inverse(c->object().rotation());
+            }
+            (e.radius <= kSmall ? small : large).push_back(e);
+        }
+        bucketStart.assign(kBuckets + 1, 0);
+        std::vector<uint32_t> bucketOfEntry(small.size());
+        for (std::size_t i = 0; i < small.size(); ++i) {
+            const Vec3& p = small[i].centre;
+            bucketOfEntry[i] = bucketOf(cellOf(p.x), cellOf(p.y), cellOf(p.z));
+            ++bucketStart[bucketOfEntry[i] + 1];
+        }
+        for (uint32_t b = 0; b < kBuckets; ++b) bucketStart[b + 1] += bucketStart[b];
+        order.assign(small.size(), 0);
+        std::vector<uint32_t> fill(bucketStart.begin(), bucketStart.end() - 1);
+        for (std::size_t i = 0; i < small.size(); ++i) order[fill[bucketOfEntry[i]]++] = static_cast<uint32_t>(i);
+        stamps.assign(small.size(), 0);
+        stamp = 0;
+    }
+
+    static bool overlaps(const Entry& e, const Vec3& p, float r) {
+        if (e.sphere) {
+            const float rr = r + e.radius;
+            const Vec3 d = e.centre - p;
+            return glm::dot(d, d) <= rr * rr;
+        }
+        const Vec3 local = e.inverseRotation * (p - e.centre);
+        const Vec3 d = local - glm::clamp(local, -e.half, e.half);
+        return glm::dot(d, d) <= r * r;
+    }
+
+    void query(const Vec3& p, float r, std::vector<Collider*>& out) {
+        const int64_t frame = world.frameCount(), step = world.physicsStepCount();
+        if (frame != gridFrame || step != gridStep || structureVersion != gridVersion) {
+            rebuildGrid();
+            gridFrame = frame;
+            gridStep = step;
+            gridVersion = structureVersion;
+        }
+        ++stats.queries;
+        if (++stamp == 0) {
+            std::fill(stamps.begin(), stamps.end(), 0);
+            stamp = 1;
+        }
+        const float reach = r + kSmall;
+        const int x0 = cellOf(p.x - reach), x1 = cellOf(p.x + reach);
+        const int y0 = cellOf(p.y - reach), y1 = cellOf(p.y + reach);
+        const int z0 = cellOf(p.z - reach), z1 = cellOf(p.z + reach);
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                for (int z = z0; z <= z1; ++z) {
+                    const uint32_t b = bucketOf(x, y, z);
+                    for (uint32_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
+                        const uint32_t i = order[k];
+                        if (stamps[i] == stamp) continue;
+                        stamps[i] = stamp;
+                        const Entry& e = small[i];
+                        if (e.c->physicsIndex_ >= 0 && overlaps(e, p, r)) {
+                            out.push_back(e.c);
+                            ++stats.queryHits;
+                        }
+                    }
+                }
+        for (const Entry& e : large)
+            if (e.c->physicsIndex_ >= 0 && overlaps(e, p, r)) {
+                out.push_back(e.c);
+                ++stats.queryHits;
+            }
+    }
 };
+
+namespace {
+template <class Fn>
+void forCollidersIn(Object& o, Fn&& fn) {
+    for (const auto& c : o.components())
+        if (auto* col = dynamic_cast<Collider*>(c.get())) fn(*col);
+    for (std::size_t i = 0; i < o.childCount(); ++i) forCollidersIn(*o.child(i), fn);
+}
+}  // namespace
 
 PhysicsWorld& PhysicsWorld::of(World& w) { return w.ensureSystem<PhysicsWorld>(); }
 
@@ -22,77 +493,115 @@ PhysicsWorld::PhysicsWorld(World& w) : impl_(std::make_unique<Impl>(w)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
-void PhysicsWorld::setGravity(const Vec3& g) { impl_->gravity = g; }
+void PhysicsWorld::setGravity(const Vec3& g) {
+    impl_->gravity = g;
+    impl_->dynamics.setGravity(bt(g));
+}
 const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
 
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.physicsIndex_ >= 0) return;
-    c.physicsIndex_ = static_cast<int32_t>(impl_->colliders.size());
-    impl_->colliders.push_back(&c);
-    impl_->stats.colliders = impl_->colliders.size();
+    auto p = std::make_unique<Proxy>();
+    p->collider = &c;
+    if (c.shape() == Collider::Shape::Sphere) p->shape = std::make_unique<btSphereShape>(1.0f);
+    else p->shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+    c.physicsIndex_ = static_cast<int32_t>(impl_->proxies.size());
+    impl_->proxies.push_back(std::move(p));
+    impl_->place(*impl_->proxies.back());
+    impl_->stats.colliders = impl_->proxies.size();
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
     if (c.physicsIndex_ < 0) return;
-    auto& v = impl_->colliders;
-    v.erase(v.begin() + c.physicsIndex_);
-    for (std::size_t i = static_cast<std::size_t>(c.physicsIndex_); i < v.size(); ++i)
-        v[i]->physicsIndex_ = static_cast<int32_t>(i);
+    auto& v = impl_->proxies;
+    const auto i = static_cast<std::size_t>(c.physicsIndex_);
+    impl_->unplace(*v[i]);
+    impl_->forgetPairsOf(c);
+    v[i] = std::move(v.back());
+    v[i]->collider->physicsIndex_ = static_cast<int32_t>(i);
+    v.pop_back();
     c.physicsIndex_ = -1;
     impl_->stats.colliders = v.size();
 }
 
 void PhysicsWorld::addBody(Body& b) {
     if (b.physicsIndex_ >= 0) return;
+    auto r = std::make_unique<BodyRec>();
+    r->body = &b;
     b.physicsIndex_ = static_cast<int32_t>(impl_->bodies.size());
-    impl_->bodies.push_back(&b);
+    impl_->bodies.push_back(std::move(r));
+    impl_->ensureBodyObjects(*impl_->bodies.back());
+    // Colliders below it (up to a nearer body) now belong to it.
+    forCollidersIn(b.object(), [this](Collider& c) {
+        if (c.physicsIndex_ >= 0) impl_->replaceIfMoved(*impl_->proxies[static_cast<std::size_t>(c.physicsIndex_)]);
+    });
     impl_->stats.bodies = impl_->bodies.size();
 }
 
 void PhysicsWorld::removeBody(Body& b) {
     if (b.physicsIndex_ < 0) return;
     auto& v = impl_->bodies;
-    v.erase(v.begin() + b.physicsIndex_);
-    for (std::size_t i = static_cast<std::size_t>(b.physicsIndex_); i < v.size(); ++i)
-        v[i]->physicsIndex_ = static_cast<int32_t>(i);
+    const auto i = static_cast<std::size_t>(b.physicsIndex_);
+    BodyRec& r = *v[i];
+    std::vector<Proxy*> kids = r.solidKids;
+    kids.insert(kids.end(), r.triggerKids.begin(), r.triggerKids.end());
+    for (Proxy* p : kids) impl_->unplace(*p);
+    if (r.rbInWorld) impl_->dynamics.removeRigidBody(r.rb.get());
+    if (r.trigInWorld) impl_->dynamics.removeCollisionObject(r.trigObject.get());
+    v[i] = std::move(v.back());
+    v[i]->body->physicsIndex_ = static_cast<int32_t>(i);
+    v.pop_back();
     b.physicsIndex_ = -1;
+    for (Proxy* p : kids) impl_->place(*p);
     impl_->stats.bodies = v.size();
 }
 
-namespace {
-bool sphereOverlaps(const Collider& c, const Vec3& p, float r) {
-    switch (c.shape()) {
-        case Collider::Shape::Sphere: {
-            const float rr = r + c.worldRadius();
-            const Vec3 d = c.worldCenter() - p;
-            return glm::dot(d, d) <= rr * rr;
-        }
-        case Collider::Shape::Box:
-        case Collider::Shape::Mesh: {
-            const Vec3 h = c.halfExtents();
-            const Vec3 local = glm::inverse(c.object().rotation()) * (p - c.worldCenter());
-            const Vec3 q = glm::clamp(local, -h, h);
-            const Vec3 d = local - q;
-            return glm::dot(d, d) <= r * r;
-        }
-    }
-    return false;
+// A detached child leaves its old compound at once.
+void PhysicsWorld::onParentChanged(Object& o) {
+    forCollidersIn(o, [this](Collider& c) {
+        if (c.physicsIndex_ >= 0) impl_->replaceIfMoved(*impl_->proxies[static_cast<std::size_t>(c.physicsIndex_)]);
+    });
 }
-}  // namespace
 
 void PhysicsWorld::overlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out) {
-    ++impl_->stats.queries;
-    for (Collider* c : impl_->colliders) {
-        if (!c->isLive()) continue;
-        if (sphereOverlaps(*c, centre, radius)) {
-            out.push_back(c);
-            ++impl_->stats.queryHits;
-        }
-    }
+    impl_->query(centre, radius, out);
 }
 
-void PhysicsWorld::physicsStep(float) {}
-void PhysicsWorld::dispatchContacts() {}
-void PhysicsWorld::onParentChanged(Object&) {}
+void PhysicsWorld::physicsStep(float step) {
+    Impl& m = *impl_;
+    m.syncToBullet();
+    m.dynamics.stepSimulation(step, 0, step);
+    m.syncFromBullet();
+    m.collectContacts();
+}
+
+void PhysicsWorld::dispatchContacts() {
+    Impl& m = *impl_;
+    std::vector<Impl::Enter> batch;
+    batch.swap(m.entered);
+    // Each side hears of the other: the collider's own object and its body's
+    // object, once each.
+    auto deliver = [](Collider& self, Collider& other, bool trigger) {
+        Object* targets[2] = {&self.object(), nullptr};
+        if (Body* b = self.attachedBody(); b && &b->object() != &self.object()) targets[1] = &b->object();
+        for (Object* t : targets) {
+            if (!t) continue;
+            std::vector<Component*> comps;
+            for (const auto& c : t->components()) comps.push_back(c.get());
+            for (Component* c : comps) {
+                if (!c->isLive()) continue;
+                if (trigger) World::triggerEnter(*c, other);
+                else World::collisionEnter(*c, other);
+            }
+        }
+    };
+    for (auto& e : batch) {
+        // Either side may have gone in an earlier callback of this batch.
+        if (!e.aRef || !e.bRef) continue;
+        deliver(*e.a, *e.b, e.trigger);
+        if (!e.aRef || !e.bRef) continue;
+        deliver(*e.b, *e.a, e.trigger);
+    }
+}
 
 }  // namespace throng

@@ -1,0 +1,140 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/physics/Body.h"
+#include "platform/physics/Collider.h"
+#include "support/Frames.h"
+
+namespace throng::test {
+namespace {
+
+// Writes "<tag>:trigger:<other object>" or "<tag>:collision:<other object>".
+class ContactLog : public Component {
+    THRONG_COMPONENT(ContactLog)
+public:
+    ContactLog(std::vector<std::string>& log, std::string tag) : log_(log), tag_(std::move(tag)) {}
+
+protected:
+    void onTriggerEnter(Collider& other) override { log_.push_back(tag_ + ":trigger:" + other.object().name()); }
+    void onCollisionEnter(Collider& other) override { log_.push_back(tag_ + ":collision:" + other.object().name()); }
+
+private:
+    std::vector<std::string>& log_;
+    std::string tag_;
+};
+
+// Moves its object along +z by `speed` per physics step.
+class Mover : public Component {
+    THRONG_COMPONENT(Mover)
+public:
+    float speed = 0.1f;
+
+protected:
+    void onPhysicsStep() override { object().translate(Vec3(0, 0, speed), Space::World); }
+};
+
+Object& makeGate(World& w, const char* name, float z, bool trigger = true) {
+    Object& g = w.createObject(name);
+    g.setLocalPosition(Vec3(0, 0, z));
+    auto& box = g.addComponent<BoxCollider>();
+    box.size = Vec3(4, 2, 0.5f);
+    box.isTrigger = trigger;
+    return g;
+}
+
+Body& makeBody(Object& o, bool gravity = false) {
+    auto& b = o.addComponent<Body>();
+    b.useGravity = gravity;
+    b.freezeRotation = true;
+    return b;
+}
+
+TEST(Physics, ASphereMovingThroughATriggerEntersExactlyOnce) {
+    std::vector<std::string> log;
+    World world;
+    Object& gate = makeGate(world, "Gate", 3.0f);
+    gate.addComponent<ContactLog>(log, "gate");
+    Object& ball = world.createObject("Ball");
+    makeBody(ball);
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    ball.addComponent<Mover>().speed = 0.15f;
+    ball.addComponent<ContactLog>(log, "ball");
+    stepFrames(world, 120);  // 6 units: in, through and out of the gate
+    EXPECT_GT(ball.position().z, 5.0f);
+    // Both sides hear of it, the collider made first first.
+    EXPECT_EQ(log, (std::vector<std::string>{"gate:trigger:Ball", "ball:trigger:Gate"}));
+}
+
+TEST(Physics, ACompoundChildsContactReachesTheBodysObjectAndADetachedChildLeavesAtOnce) {
+    for (bool detach : {false, true}) {
+        SCOPED_TRACE(detach ? "detached" : "attached");
+        std::vector<std::string> log;
+        World world;
+        makeGate(world, "Gate", 3.0f);
+        Object& leader = world.createObject("Leader");
+        makeBody(leader);
+        leader.addComponent<Mover>().speed = 0.15f;
+        leader.addComponent<ContactLog>(log, "leader");
+        Object& runner = world.createObject("Runner", &leader);
+        runner.setLocalPosition(Vec3(1, 0, 0));
+        runner.addComponent<SphereCollider>().radius = 0.3f;
+        runner.addComponent<ContactLog>(log, "runner");
+        stepFrames(world, 2);
+        if (detach) runner.setParent(nullptr, true);
+        stepFrames(world, 60);
+        if (detach) {
+            // It stayed behind as a static collider, and nothing reached the leader.
+            EXPECT_NEAR(runner.position().z, 0.15f, 1e-4f);
+            EXPECT_TRUE(log.empty());
+        } else {
+            EXPECT_EQ(log, (std::vector<std::string>{"runner:trigger:Gate", "leader:trigger:Gate"}));
+        }
+    }
+}
+
+TEST(Physics, TheOverlapQueryFindsTriggersAndSkipsDisabledColliders) {
+    World world;
+    Object& gate = makeGate(world, "Gate", 0.0f);
+    Object& a = world.createObject("A");
+    a.setLocalPosition(Vec3(0.6f, 0, 1.0f));
+    a.addComponent<SphereCollider>().radius = 0.25f;
+    Object& far = world.createObject("Far");
+    far.setLocalPosition(Vec3(0, 0, 5));
+    far.addComponent<SphereCollider>().radius = 0.25f;
+    Object& off = world.createObject("Off");
+    off.setLocalPosition(Vec3(0, 0.5f, 0.5f));
+    off.addComponent<SphereCollider>().setEnabled(false);
+
+    auto names = [&](Vec3 p, float r) {
+        std::vector<std::string> out;
+        for (Collider* c : PhysicsWorld::of(world).overlapSphere(p, r)) out.push_back(c->object().name());
+        return out;
+    };
+    EXPECT_EQ(names(Vec3(0, 0, 0.5f), 1.0f), (std::vector<std::string>{"A", "Gate"}));
+    // Box edge: 0.25 from the gate's face at z = 0.25 counts, 0.26 beyond does not.
+    EXPECT_EQ(names(Vec3(3, 0, 0), 1.0f), (std::vector<std::string>{"Gate"}));
+    EXPECT_TRUE(names(Vec3(0, 0, -1.26f), 1.0f).empty());
+    gate.getComponent<BoxCollider>()->setEnabled(false);
+    EXPECT_EQ(names(Vec3(0, 0, 0.5f), 1.0f), (std::vector<std::string>{"A"}));
+}
+
+TEST(Physics, ABodyWithGravityComesToRestOnTheGroundAndReportsTheCollisionOnce) {
+    std::vector<std::string> log;
+    World world;
+    Object& ground = world.createObject("Ground");
+    ground.setLocalPosition(Vec3(0, -0.5f, 0));
+    ground.addComponent<BoxCollider>().size = Vec3(20, 1, 20);
+    Object& ball = world.createObject("Ball");
+    ball.setLocalPosition(Vec3(0, 2, 0));
+    makeBody(ball, true);
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    ball.addComponent<ContactLog>(log, "ball");
+    stepFrames(world, 180);
+    EXPECT_NEAR(ball.position().y, 0.5f, 0.05f);
+    EXPECT_EQ(log, (std::vector<std::string>{"ball:collision:Ground"}));
+}
+
+}  // namespace
+}  // namespace throng::test
