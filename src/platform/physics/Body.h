@@ -17,6 +17,8 @@ public:
     bool useGravity = true;
     bool isKinematic = false;
     bool freezeRotation = false;
+    // The solver never moves the body along a frozen axis; code still may.
+    bool freezePositionX = false, freezePositionY = false, freezePositionZ = false;
     Vec3 velocity{0.0f};
 
     static void describe(Table<Body>& t) {
@@ -24,6 +26,9 @@ public:
         t.setting("useGravity", &Body::useGravity);
         t.setting("isKinematic", &Body::isKinematic).tooltip("Moved by code only; pushes others, is not pushed");
         t.setting("freezeRotation", &Body::freezeRotation).tooltip("Contacts never turn the body");
+        t.setting("freezePositionX", &Body::freezePositionX).tooltip("Contacts never move the body along world x");
+        t.setting("freezePositionY", &Body::freezePositionY);
+        t.setting("freezePositionZ", &Body::freezePositionZ).tooltip("Contacts never move the body along world z");
         t.state("velocity", &Body::velocity);
     }
 

@@ -70,6 +70,7 @@ struct BodyRec {
     std::unique_ptr<btCollisionObject> trigObject;
     std::vector<Proxy*> solidKids, triggerKids;
     bool rbInWorld = false, trigInWorld = false;
+    btVector3 syncedOrigin{0, 0, 0};
 };
 
 btTransform transformOf(const Vec3& pos, const Quat& rot) {
@@ -159,6 +160,8 @@ struct PhysicsWorld::Impl {
             r.rb->setFriction(0.0f);
             if (!dynamic) r.rb->setCollisionFlags(r.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             if (b.freezeRotation) r.rb->setAngularFactor(0.0f);
+            r.rb->setLinearFactor(btVector3(b.freezePositionX ? 0.0f : 1.0f, b.freezePositionY ? 0.0f : 1.0f,
+                                            b.freezePositionZ ? 0.0f : 1.0f));
             if (!b.useGravity) r.rb->setFlags(r.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
             r.trigObject = std::make_unique<btCollisionObject>();
             r.trigObject->setCollisionShape(&r.triggers);
@@ -278,6 +281,7 @@ struct PhysicsWorld::Impl {
     void syncBodyTransform(BodyRec& r) {
         const Object& o = r.body->object();
         const btTransform t = transformOf(o.position(), o.rotation());
+        r.syncedOrigin = t.getOrigin();
         r.rb->setWorldTransform(t);
         r.rb->setInterpolationWorldTransform(t);
         r.trigObject->setWorldTransform(t);
@@ -329,7 +333,15 @@ struct PhysicsWorld::Impl {
             Body& b = *r.body;
             Object& o = b.object();
             const btTransform& t = r.rb->getWorldTransform();
-            o.setPosition(fromBt(t.getOrigin()));
+            // Only what the solver changed goes back, so a body it left alone
+            // keeps its exact local position (no float drift through the
+            // parent's inverse).
+            const btVector3 moved = t.getOrigin() - r.syncedOrigin;
+            if (!moved.isZero()) {
+                Vec3 local = fromBt(moved);
+                if (const Object* parent = o.parent()) local = glm::inverse(glm::mat3(parent->localToWorld())) * local;
+                o.setLocalPosition(o.localPosition() + local);
+            }
             if (!b.freezeRotation) o.setRotation(fromBt(t.getRotation()));
             b.velocity = fromBt(r.rb->getLinearVelocity());
         }
