@@ -1,3 +1,17 @@
 #include "crowd/CrowdComponents.h"
 
-void registerCrowdComponents(throng::Registry& r) { (void)r; }
+#include "crowd/CirclePositioner.h"
+#include "crowd/FakeGravity.h"
+#include "crowd/FixIK.h"
+#include "crowd/FollowHand.h"
+#include "crowd/FormationManager.h"
+#include "crowd/RandomCrowdSkin.h"
+
+void registerCrowdComponents(throng::Registry& r) {
+    r.add<FormationManager>();
+    r.add<CirclePositioner>();
+    r.add<RandomCrowdSkin>();
+    r.add<FixIK>();
+    r.add<FollowHand>();
+    r.add<FakeGravity>();
+}

@@ -1,6 +1,8 @@
 #include "run/RunComponents.h"
 
+#include "run/CameraFollow.h"
 #include "run/CustomSplineFollower.h"
+#include "run/MatchWidth.h"
 #include "run/PlayerMovement.h"
 #include "run/StartTheGame.h"
 #include "run/SwerveInputSystem.h"
@@ -10,4 +12,6 @@ void registerRunComponents(throng::Registry& r) {
     r.add<SwerveInputSystem>();
     r.add<StartTheGame>();
     r.add<CustomSplineFollower>();
+    r.add<CameraFollow>();
+    r.add<MatchWidth>();
 }

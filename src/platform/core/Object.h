@@ -45,6 +45,12 @@ public:
     // A template is kept inactive in its scene and only cloned; its clones
     // come out active.
     bool isTemplate() const { return isTemplate_; }
+    // Makes the object a template (inactive from now on) or an ordinary one.
+    void setTemplate(bool on) {
+        if (isTemplate_ == on) return;
+        isTemplate_ = on;
+        refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    }
     // Destroyed: the destruction has taken effect (every Ref reads absent).
     bool isDestroyed() const { return !life_->alive; }
     // A destruction is requested and takes effect at the end of the frame.
@@ -105,10 +111,18 @@ public:
     // Adds a component made by its type's factory (scene loading, cloning).
     Component& addComponentOfType(const TypeInfo& type);
 
+    // For a final component class the lookup compares type records, not
+    // dynamic_cast: runners ask what they touch every frame.
     template <class T>
     T* getComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T>) {
+            const TypeInfo* want = &typeInfoOf<T>();
+            for (const auto& c : components_)
+                if (c->type_ == want) return static_cast<T*>(c.get());
+        } else {
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T>

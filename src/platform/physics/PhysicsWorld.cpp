@@ -59,6 +59,7 @@ struct Proxy {
     int child = -1;           // index in the body's compound
     std::unique_ptr<btCollisionObject> object;  // static only
     btTransform lastStatic;
+    btTransform lastChild;  // in the body's frame, as last given to the compound
     Vec3 lastScale{-1.0f};
 };
 
@@ -125,19 +126,20 @@ struct PhysicsWorld::Impl {
 
     // ---- the overlap query's grid
     static constexpr float kCell = 2.0f;
-    static constexpr float kSmall = 1.0f;  // bounding radius up to which a collider goes in the grid
+    static constexpr float kGridMax = 4.0f;  // bounding radius up to which a collider goes in the grid
     static constexpr uint32_t kBuckets = 1u << 14;
     struct Entry {
         Collider* c;
         Vec3 centre;
-        Quat inverseRotation;
-        Vec3 half;  // box and mesh
-        float radius;  // sphere radius, or bounding radius of a box
+        glm::mat3 inverseRotation;
+        Vec3 half;     // box and mesh
+        float radius;  // sphere radius, or the bounding radius of a box
         bool sphere;
     };
-    std::vector<Entry> small, large;
-    std::vector<uint32_t> bucketStart;  // kBuckets + 1 offsets into `order`
-    std::vector<uint32_t> order;
+    std::vector<Entry> entries;        // grid and large alike
+    std::vector<uint32_t> large;       // indexes of entries too big for the grid
+    std::vector<uint32_t> bucketStart;  // kBuckets + 1 offsets into `cellEntries`
+    std::vector<uint32_t> cellEntries;
     std::vector<uint32_t> stamps;
     uint32_t stamp = 0;
     int64_t gridFrame = -1, gridStep = -1;
@@ -170,6 +172,10 @@ struct PhysicsWorld::Impl {
             r.trigObject->setActivationState(DISABLE_DEACTIVATION);
             r.trigObject->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            // A body's own two halves never collide: a crowd's contact sphere
+            // holds all its runners.
+            r.rb->setIgnoreCollisionCheck(r.trigObject.get(), true);
+            r.trigObject->setIgnoreCollisionCheck(r.rb.get(), true);
         }
         syncBodyTransform(r);
         if (!r.solidKids.empty() && !r.rbInWorld) {
@@ -222,7 +228,8 @@ struct PhysicsWorld::Impl {
             auto& kids = p.trigger ? r->triggerKids : r->solidKids;
             btCompoundShape& compound = p.trigger ? r->triggers : r->solid;
             p.child = static_cast<int>(kids.size());
-            compound.addChildShape(childTransform(*r, c), p.shape.get());
+            p.lastChild = childTransform(*r, c);
+            compound.addChildShape(p.lastChild, p.shape.get());
             kids.push_back(&p);
             ensureBodyObjects(*r);
         } else {
@@ -293,15 +300,27 @@ struct PhysicsWorld::Impl {
             if (!r.rb) continue;
             syncBodyTransform(r);
             Body& b = *r.body;
+            const Object& bo = b.object();
+            const btTransform bodyInverse = transformOf(bo.position(), bo.rotation()).inverse();
             for (int pass = 0; pass < 2; ++pass) {
                 auto& kids = pass ? r.triggerKids : r.solidKids;
                 btCompoundShape& compound = pass ? r.triggers : r.solid;
-                if (kids.empty()) continue;
+                bool changed = false;
+                // Children that kept their place in the body (a crowd's ring
+                // while its count holds) cost nothing; the rest are updated in
+                // one batch and the bounds recomputed once.
                 for (std::size_t i = 0; i < kids.size(); ++i) {
-                    updateScale(*kids[i]);
-                    compound.updateChildTransform(static_cast<int>(i), childTransform(r, *kids[i]->collider), false);
+                    Proxy& kid = *kids[i];
+                    const Vec3 scaleBefore = kid.lastScale;
+                    updateScale(kid);
+                    const Collider& c = *kid.collider;
+                    const btTransform t = bodyInverse * transformOf(c.worldCenter(), c.object().rotation());
+                    if (t == kid.lastChild && kid.lastScale == scaleBefore) continue;
+                    kid.lastChild = t;
+                    compound.updateChildTransform(static_cast<int>(i), t, false);
+                    changed = true;
                 }
-                compound.recalculateLocalAabb();
+                if (changed) compound.recalculateLocalAabb();
             }
             if (r.rbInWorld) {
                 r.rb->setLinearVelocity(bt(b.velocity));
@@ -404,8 +423,21 @@ struct PhysicsWorld::Impl {
     }
     static int cellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
 
+    template <class Fn>
+    static void forCells(const Vec3& p, float reach, Fn&& fn) {
+        const int x0 = cellOf(p.x - reach), x1 = cellOf(p.x + reach);
+        const int y0 = cellOf(p.y - reach), y1 = cellOf(p.y + reach);
+        const int z0 = cellOf(p.z - reach), z1 = cellOf(p.z + reach);
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                for (int z = z0; z <= z1; ++z) fn(bucketOf(x, y, z));
+    }
+
+    // A snapshot of every collider's place, with the small ones hashed into
+    // every cell their bounding sphere touches (counting sort: no allocation
+    // once the vectors have grown).
     void rebuildGrid() {
-        small.clear();
+        entries.clear();
         large.clear();
         for (auto& pp : proxies) {
             Collider* c = pp->collider;
@@ -416,38 +448,43 @@ struct PhysicsWorld::Impl {
             if (e.sphere) {
                 e.radius = c->worldRadius();
                 e.half = Vec3(0.0f);
-                e.inverseRotation = Quat(1, 0, 0, 0);
+                e.inverseRotation = glm::mat3(1.0f);
             } else {
                 e.half = c->halfExtents();
                 e.radius = glm::length(e.half);
-                e.inverseRotation = glm::inverse(c->object().rotation());
+                e.inverseRotation = glm::mat3_cast(glm::inverse(c->object().rotation()));
             }
-            (e.radius <= kSmall ? small : large).push_back(e);
+            if (e.radius > kGridMax) large.push_back(static_cast<uint32_t>(entries.size()));
+            entries.push_back(e);
         }
         bucketStart.assign(kBuckets + 1, 0);
-        std::vector<uint32_t> bucketOfEntry(small.size());
-        for (std::size_t i = 0; i < small.size(); ++i) {
-            const Vec3& p = small[i].centre;
-            bucketOfEntry[i] = bucketOf(cellOf(p.x), cellOf(p.y), cellOf(p.z));
-            ++bucketStart[bucketOfEntry[i] + 1];
-        }
+        for (const Entry& e : entries)
+            if (e.radius <= kGridMax) forCells(e.centre, e.radius, [&](uint32_t b) { ++bucketStart[b + 1]; });
         for (uint32_t b = 0; b < kBuckets; ++b) bucketStart[b + 1] += bucketStart[b];
-        order.assign(small.size(), 0);
-        std::vector<uint32_t> fill(bucketStart.begin(), bucketStart.end() - 1);
-        for (std::size_t i = 0; i < small.size(); ++i) order[fill[bucketOfEntry[i]]++] = static_cast<uint32_t>(i);
-        stamps.assign(small.size(), 0);
+        cellEntries.resize(bucketStart[kBuckets]);
+        fill.assign(bucketStart.begin(), bucketStart.end() - 1);
+        for (uint32_t i = 0; i < entries.size(); ++i)
+            if (entries[i].radius <= kGridMax)
+                forCells(entries[i].centre, entries[i].radius, [&](uint32_t b) { cellEntries[fill[b]++] = i; });
+        stamps.assign(entries.size(), 0);
         stamp = 0;
     }
+    std::vector<uint32_t> fill;
 
     static bool overlaps(const Entry& e, const Vec3& p, float r) {
-        if (e.sphere) {
-            const float rr = r + e.radius;
-            const Vec3 d = e.centre - p;
-            return glm::dot(d, d) <= rr * rr;
-        }
+        const Vec3 d0 = e.centre - p;
+        const float reach = r + e.radius;
+        if (glm::dot(d0, d0) > reach * reach) return false;  // bounding spheres apart
+        if (e.sphere) return true;
         const Vec3 local = e.inverseRotation * (p - e.centre);
         const Vec3 d = local - glm::clamp(local, -e.half, e.half);
         return glm::dot(d, d) <= r * r;
+    }
+
+    void take(const Entry& e, std::vector<Collider*>& out) {
+        if (e.c->physicsIndex_ < 0) return;  // disabled or gone since the snapshot
+        out.push_back(e.c);
+        ++stats.queryHits;
     }
 
     void query(const Vec3& p, float r, std::vector<Collider*>& out) {
@@ -463,30 +500,25 @@ struct PhysicsWorld::Impl {
             std::fill(stamps.begin(), stamps.end(), 0);
             stamp = 1;
         }
-        const float reach = r + kSmall;
-        const int x0 = cellOf(p.x - reach), x1 = cellOf(p.x + reach);
-        const int y0 = cellOf(p.y - reach), y1 = cellOf(p.y + reach);
-        const int z0 = cellOf(p.z - reach), z1 = cellOf(p.z + reach);
-        for (int x = x0; x <= x1; ++x)
-            for (int y = y0; y <= y1; ++y)
-                for (int z = z0; z <= z1; ++z) {
-                    const uint32_t b = bucketOf(x, y, z);
-                    for (uint32_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
-                        const uint32_t i = order[k];
-                        if (stamps[i] == stamp) continue;
-                        stamps[i] = stamp;
-                        const Entry& e = small[i];
-                        if (e.c->physicsIndex_ >= 0 && overlaps(e, p, r)) {
-                            out.push_back(e.c);
-                            ++stats.queryHits;
-                        }
-                    }
-                }
-        for (const Entry& e : large)
-            if (e.c->physicsIndex_ >= 0 && overlaps(e, p, r)) {
-                out.push_back(e.c);
-                ++stats.queryHits;
+        const double span = (std::floor((p.x + r) / kCell) - std::floor((p.x - r) / kCell) + 1) *
+                            (std::floor((p.y + r) / kCell) - std::floor((p.y - r) / kCell) + 1) *
+                            (std::floor((p.z + r) / kCell) - std::floor((p.z - r) / kCell) + 1);
+        if (span > static_cast<double>(entries.size())) {
+            // A sphere wider than the grid is worth: test everything once.
+            for (const Entry& e : entries)
+                if (overlaps(e, p, r)) take(e, out);
+            return;
+        }
+        forCells(p, r, [&](uint32_t b) {
+            for (uint32_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
+                const uint32_t i = cellEntries[k];
+                if (stamps[i] == stamp) continue;
+                stamps[i] = stamp;
+                if (overlaps(entries[i], p, r)) take(entries[i], out);
             }
+        });
+        for (uint32_t i : large)
+            if (overlaps(entries[i], p, r)) take(entries[i], out);
     }
 };
 

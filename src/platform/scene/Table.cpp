@@ -88,3 +88,37 @@ std::string refPath(const Component& c, const DumpContext& d) {
 
 }  // namespace detail
 }  // namespace throng
+
+#include "platform/core/World.h"
+
+namespace throng {
+
+namespace {
+class WorldResolver final : public RefResolver {
+public:
+    explicit WorldResolver(World& w) : w_(w) {}
+    Object* resolveObject(std::string_view ref) override {
+        Object* o = w_.find(ref);
+        if (!o) throw FieldError("'" + std::string(ref) + "' names no object");
+        return o;
+    }
+    Object* loadTemplateFile(std::string_view) override {
+        throw FieldError("template files are named in scene files, not set directly");
+    }
+
+private:
+    World& w_;
+};
+}  // namespace
+
+void setField(World& world, Component& c, std::string_view field, const Json& value) {
+    const FieldDesc* f = c.type().findField(field);
+    if (!f) throw FieldError(std::string(c.typeName()) + " has no field '" + std::string(field) + "'");
+    WorldResolver resolver(world);
+    std::vector<std::function<void()>> deferred;
+    LoadContext ctx{&resolver, &deferred};
+    f->load(c, value, ctx);
+    for (auto& fn : deferred) fn();
+}
+
+}  // namespace throng

@@ -521,3 +521,12 @@ const TypeInfo& typeInfoOf() {
 }
 
 }  // namespace throng
+
+namespace throng {
+
+// Sets one field of a component through its table, as a scene file would
+// (references are paths looked up in the world's loaded scenes). For tests,
+// benchmarks and editor commands. Throws FieldError.
+void setField(World& world, Component& c, std::string_view field, const Json& value);
+
+}  // namespace throng

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,7 @@ TEST(Physics, TheOverlapQueryFindsTriggersAndSkipsDisabledColliders) {
     auto names = [&](Vec3 p, float r) {
         std::vector<std::string> out;
         for (Collider* c : PhysicsWorld::of(world).overlapSphere(p, r)) out.push_back(c->object().name());
+        std::sort(out.begin(), out.end());  // the order is fixed, but not by name
         return out;
     };
     EXPECT_EQ(names(Vec3(0, 0, 0.5f), 1.0f), (std::vector<std::string>{"A", "Gate"}));

@@ -1,0 +1,195 @@
+#include "crowd/CirclePositioner.h"
+
+#include <cmath>
+
+#include "crowd/TransformExtensions.h"
+#include "platform/core/World.h"
+
+using namespace throng;
+
+void CirclePositioner::describe(Table<CirclePositioner>& t) {
+    t.runInEditor();
+    // Positioning
+    t.setting("m_UpdateInRealtime", &CirclePositioner::m_UpdateInRealtime).tooltip("Apply the layout every frame");
+    t.setting("m_PositionType", &CirclePositioner::m_PositionType)
+        .tooltip("Dynamic: evenly round the circle. Angle: a fixed step. Distance: a fixed arc");
+    t.setting("CirclePositionValue", &CirclePositioner::CirclePositionValue)
+        .tooltip("Angle: the step in turns. Distance: the arc between neighbours");
+    t.setting("RandomPositionOffset", &CirclePositioner::RandomPositionOffset)
+        .tooltip("Bound of a random shift per axis");
+    t.setting("RandomCirclePositionOffset", &CirclePositioner::RandomCirclePositionOffset)
+        .tooltip("Bound of a random change of the step, as a fraction of it")
+        .range(0.0f, 1.0f);
+    // Orientation
+    t.setting("m_OrientationType", &CirclePositioner::m_OrientationType)
+        .tooltip("None: keep. Dynamic: face outward. Fixed: one rotation. Incremental: a step per child");
+    t.setting("OrientationValue", &CirclePositioner::OrientationValue)
+        .tooltip("Euler degrees: the rotation (Fixed) or the step per child (Incremental)");
+    t.setting("RandomOrientationOffset", &CirclePositioner::RandomOrientationOffset)
+        .tooltip("Bound of random Euler degrees added per axis");
+    // Ordering
+    t.setting("m_OrderType", &CirclePositioner::m_OrderType);
+    t.setting("Reverse", &CirclePositioner::Reverse);
+    t.setting("CenterPositions", &CirclePositioner::CenterPositions);
+    t.setting("IncludeInactive", &CirclePositioner::IncludeInactive).tooltip("Also move children switched off");
+    t.state("_sphereCollider", &CirclePositioner::_sphereCollider);
+    t.setting("RotationOffset", &CirclePositioner::RotationOffset)
+        .tooltip("Offset the rotation by a step.")
+        .range(0.0f, 1.0f);
+    t.state("positions", &CirclePositioner::positions);
+    t.state("rotations", &CirclePositioner::rotations);
+    t.operation("ApplyPositioning", &CirclePositioner::ApplyPositioning);
+    t.operation("Reset", &CirclePositioner::Reset);
+}
+
+void CirclePositioner::onCreate() {
+    // The ring needs a sphere collider; an object without one gets one that
+    // reports overlaps rather than blocking.
+    if (!sphereCollider() && !object().getComponent<SphereCollider>()) {
+        auto& added = object().addComponent<SphereCollider>();
+        added.isTrigger = true;
+        _sphereCollider = Ref<SphereCollider>(&added);
+    }
+}
+
+void CirclePositioner::Reset() {
+    if (SphereCollider* c = sphereCollider()) c->isTrigger = true;
+}
+
+void CirclePositioner::onFrame() {
+    if (UpdateInRealtime()) ApplyPositioning();
+}
+
+const std::vector<Object*>& CirclePositioner::Children() {
+    TransformExtensions::GetChildrenTransforms(*this, IncludeInactive, children_);
+    return children_;
+}
+
+SphereCollider* CirclePositioner::sphereCollider() {
+    if (SphereCollider* c = _sphereCollider.get()) return c;
+    for (const auto& c : object().components()) {
+        if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+            auto* sphere = dynamic_cast<SphereCollider*>(collider);
+            if (sphere) _sphereCollider = Ref<SphereCollider>(sphere);
+            return sphere;
+        }
+    }
+    return nullptr;
+}
+
+float CirclePositioner::Radius() {
+    SphereCollider* c = sphereCollider();
+    return c ? c->radius : 0.0f;
+}
+
+float CirclePositioner::DynamicAngle() {
+    switch (m_PositionType) {
+        case PositionType::Dynamic:
+            return 1.0f / static_cast<float>(ChildCount());
+        case PositionType::Angle:
+            return CirclePositionValue;
+        case PositionType::Distance:
+            return CirclePositionValue / (Radius() * 6.2831855f);
+    }
+    return 0.1f;
+}
+
+const std::vector<Vec3>& CirclePositioner::CreatePositions() {
+    positions.clear();
+    rotations.clear();
+    layoutComplete_ = true;
+
+    const int n = ChildCount();
+    if (n < 1) return positions;
+    const float s = DynamicAngle();
+    SphereCollider* collider = sphereCollider();
+    const float r = collider ? collider->radius : 0.0f;
+    const Vec3 c = collider ? collider->center : Vec3(0.0f);
+
+    // None keeps each child's own rotation, taken from the children the
+    // layout moves.
+    const std::vector<Object*>* kept = nullptr;
+    if (m_OrientationType == OrientationType::None) kept = &Children();
+
+    positions.reserve(static_cast<std::size_t>(n));
+    rotations.reserve(static_cast<std::size_t>(n));
+
+    const float S = s * 360.0f;
+    const float a0 = S * 0.5f * static_cast<float>(RotationOffset);
+    const float jBound = S * RandomCirclePositionOffset;
+    const Vec3& pBound = RandomPositionOffset;
+    const Vec3& oBound = RandomOrientationOffset;
+    Random& random = world().random();
+    constexpr float kHalfRadians = 3.14159265358979f / 360.0f;
+
+    for (int i = 0; i < n; ++i) {
+        // Seven draws per child in a fixed order, bounds of 0 included, so a
+        // seed lays out the same ring whatever the settings.
+        const float j = random.range(-jBound, jBound);
+        const Vec3 P(random.range(-pBound.x, pBound.x), random.range(-pBound.y, pBound.y),
+                     random.range(-pBound.z, pBound.z));
+        const Vec3 O(random.range(-oBound.x, oBound.x), random.range(-oBound.y, oBound.y),
+                     random.range(-oBound.z, oBound.z));
+        const float theta = a0 + (S + j) * static_cast<float>(i);
+
+        // One sine and cosine of the half angle give both the place on the
+        // ring and the turn about the vertical axis.
+        const float hs = std::sin(theta * kHalfRadians), hc = std::cos(theta * kHalfRadians);
+        const float sinT = 2.0f * hs * hc, cosT = hc * hc - hs * hs;
+        positions.push_back(c + Vec3(r * sinT, 0.0f, r * cosT) + P);
+
+        switch (m_OrientationType) {
+            case OrientationType::Dynamic:
+                if (O.x == 0.0f && O.y == 0.0f && O.z == 0.0f) rotations.emplace_back(hc, 0.0f, hs, 0.0f);
+                else rotations.push_back(vec::fromEuler(Vec3(O.x, theta + O.y, O.z)));
+                break;
+            case OrientationType::None:
+                if (static_cast<std::size_t>(i) >= kept->size()) {
+                    // No child to take this place's rotation from.
+                    layoutComplete_ = false;
+                    return positions;
+                }
+                rotations.push_back((*kept)[static_cast<std::size_t>(i)]->localRotation());
+                break;
+            case OrientationType::Fixed:
+                rotations.push_back(vec::fromEuler(OrientationValue + O));
+                break;
+            case OrientationType::Incremental:
+                rotations.push_back(vec::fromEuler(OrientationValue * static_cast<float>(i) + O));
+                break;
+            default:
+                rotations.push_back(vec::fromEuler(O));
+                break;
+        }
+    }
+    return positions;
+}
+
+void CirclePositioner::ApplyPositioning() {
+    const std::vector<Object*>& list = Children();
+    CreatePositions();
+    if (!layoutComplete_) return;
+    const std::size_t count = std::min(list.size(), positions.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        list[i]->setLocalPosition(positions[i]);
+        list[i]->setLocalRotation(rotations[i]);
+    }
+}
+
+Vec3 CirclePositioner::GetOrientation(int i) {
+    if (i < 0) return Vec3(0.0f);
+    const auto k = static_cast<std::size_t>(i);
+    switch (m_OrientationType) {
+        case OrientationType::None: {
+            const auto& list = Children();
+            return k < list.size() ? list[k]->localEulerAngles() : Vec3(0.0f);
+        }
+        case OrientationType::Dynamic:
+            return k < rotations.size() ? vec::toEuler(rotations[k]) : Vec3(0.0f);
+        case OrientationType::Fixed:
+            return OrientationValue;
+        case OrientationType::Incremental:
+            return OrientationValue * static_cast<float>(i);
+    }
+    return Vec3(0.0f);
+}

@@ -1,0 +1,7 @@
+#include "level_objects/DiamondsInLevelManager.h"
+
+using namespace throng;
+
+void DiamondsInLevelManager::onCreate() { instance = Ref<DiamondsInLevelManager>(this); }
+
+void DiamondsInLevelManager::increaseTheDiamondCount() { ++totalDiamonds; }

@@ -1,0 +1,15 @@
+#include "level_objects/EndingLine.h"
+
+#include "run/PlayerMovement.h"
+
+using namespace throng;
+
+void EndingLine::onCreate() { instance = Ref<EndingLine>(this); }
+
+void EndingLine::onTriggerEnter(Collider& other) {
+    // Only the leader's own object counts: runners ahead of it do not.
+    PlayerMovement* leader = other.object().getComponent<PlayerMovement>();
+    if (!leader || hasCrossedLine) return;
+    hasCrossedLine = true;
+    leader->onReachingFinishLine();
+}

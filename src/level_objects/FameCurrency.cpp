@@ -1,0 +1,82 @@
+#include "level_objects/FameCurrency.h"
+
+#include "crowd/FormationManager.h"
+#include "level_objects/CutterEnding.h"
+#include "level_objects/Trap.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Effects.h"
+
+using namespace throng;
+
+void FameCurrency::describe(Table<FameCurrency>& t) {
+    t.setting("isPlayer", &FameCurrency::isPlayer).tooltip("A runner of the player's crowd");
+    t.setting("explodeParticle", &FameCurrency::explodeParticle).tooltip("The explosion, an inactive child");
+    t.state("formationManager", &FameCurrency::formationManager);
+    t.state("hasFallenOff", &FameCurrency::hasFallenOff);
+    t.state("hasPickedFormationManager", &FameCurrency::hasPickedFormationManager);
+    t.operation("playExplodeFx", &FameCurrency::playExplodeFx);
+    t.operation("checkIfPlayer", &FameCurrency::checkIfPlayer);
+}
+
+void FameCurrency::onStart() {
+    formationManager = Ref<FormationManager>(object().getComponentInParent<FormationManager>());
+}
+
+void FameCurrency::onFrame() { ExplosionDamage(object().position(), kContactRadius); }
+
+void FameCurrency::playExplodeFx() {
+    if (Object* fx = explodeParticle.get()) playDetachedEffect(*fx, 2.0);
+}
+
+void FameCurrency::ExplosionDamage(Vec3 center, float radius) {
+    hits_.clear();
+    PhysicsWorld::of(world()).overlapSphere(center, radius, hits_);
+
+    const TypeInfo& runnerType = typeInfoOf<FameCurrency>();
+    const TypeInfo& trapType = typeInfoOf<Trap>();
+    const TypeInfo& cutterType = typeInfoOf<CutterEnding>();
+    Object& self = object();
+
+    for (Collider* hit : hits_) {
+        Object& other = hit->object();
+        // Its own collider: a runner is neither an opponent, a trap nor a cutter.
+        if (&other == &self) continue;
+
+        // One pass over the other object's components finds all three roles;
+        // this runs for every neighbour of every runner each frame.
+        FameCurrency* otherRunner = nullptr;
+        bool isTrap = false;
+        CutterEnding* cutter = nullptr;
+        for (const auto& c : other.components()) {
+            const TypeInfo* type = &c->type();
+            if (type == &runnerType) {
+                if (!otherRunner) otherRunner = static_cast<FameCurrency*>(c.get());
+            } else if (type == &trapType) {
+                isTrap = true;
+            } else if (type == &cutterType) {
+                if (!cutter) cutter = static_cast<CutterEnding*>(c.get());
+            }
+        }
+
+        // Clash: only player runners start one, and both sides go.
+        if (isPlayer && otherRunner && !otherRunner->isPlayer) {
+            otherRunner->playExplodeFx();
+            playExplodeFx();
+            world().destroy(other);
+            world().destroy(self);
+        }
+        // Trap: any runner.
+        if (isTrap) {
+            playExplodeFx();
+            world().destroy(self);
+        }
+        // Cut: a player runner of the finished tower drops off and stays
+        // where it is, out of the crowd.
+        if (isPlayer && cutter && !hasFallenOff && formationManager && formationManager->checkIfEndingHasFormed()) {
+            hasFallenOff = true;
+            cutter->onCutting();
+            self.setParent(nullptr, true);
+        }
+    }
+}

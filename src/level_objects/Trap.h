@@ -1,0 +1,9 @@
+#pragma once
+// Marks a trap. No fields, no behaviour: a runner that touches an object
+// carrying it (with a collider) explodes.
+
+#include "platform/scene/Table.h"
+
+class Trap : public throng::Component {
+    THRONG_COMPONENT(Trap)
+};

@@ -1,0 +1,216 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "crowd/FormationManager.h"
+#include "level_objects/EndingLine.h"
+#include "level_objects/FameCurrency.h"
+#include "platform/physics/Collider.h"
+#include "run/PlayerMovement.h"
+#include "support/Frames.h"
+#include "support/MathMatchers.h"
+#include "support/SceneFiles.h"
+
+namespace throng::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A runner as every crowd's template makes one: its contact sphere and its
+// explosion, an inactive child.
+Json runner(const std::string& name, const std::string& path, bool isPlayer, Vec3 at, bool enabled = true) {
+    return {{"name", name},
+            {"position", {at.x, at.y, at.z}},
+            {"components",
+             {{{"type", "FameCurrency"},
+               {"enabled", enabled},
+               {"fields", {{"isPlayer", isPlayer}, {"explodeParticle", path + "/Fx"}}}},
+              {{"type", "SphereCollider"}, {"fields", {{"radius", 0.25}, {"isTrigger", true}}}}}},
+            {"children", {{{"name", "Fx"}, {"active", false}}}}};
+}
+
+Json trap(const std::string& name, Vec3 at) {
+    return {{"name", name},
+            {"position", {at.x, at.y, at.z}},
+            {"components", {{{"type", "Trap"}}, {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}}}};
+}
+
+struct Field {
+    explicit Field(const Json& objects) {
+        sw.load(Json{{"objects", objects}}.dump());
+        // Effects leave their runner, so they are followed by handle.
+        for (const auto& [path, runnerObject] : runners())
+            effects[path] = Ref<Object>(runnerObject->child(0));
+    }
+    std::map<std::string, Object*> runners() {
+        std::map<std::string, Object*> out;
+        for (Object* o : sw.world.scenes().front()->roots)
+            if (o->getComponent<FameCurrency>()) out[o->name()] = o;
+        return out;
+    }
+    bool alive(const std::string& name) { return sw.world.find(name) != nullptr; }
+    bool effectShown(const std::string& name) {
+        Object* fx = effects[name].get();
+        return fx && fx->activeSelf() && fx->parent() == nullptr;
+    }
+
+    SceneWorld sw;
+    std::map<std::string, Ref<Object>> effects;
+};
+
+TEST(RunnerContacts, PlayerRunnersTakeOpponentsAlongAndTrapsTakeAnyRunner) {
+    struct Placed {
+        std::string name;
+        bool isPlayer;
+        float x;
+        bool enabled = true;
+    };
+    const struct {
+        const char* name;
+        std::vector<Placed> runners;
+        std::vector<float> traps;
+        std::vector<std::string> gone;  // runners destroyed, each with its effect shown
+    } cases[] = {
+        {"two player runners on one opponent", {{"P1", true, -0.75f}, {"P2", true, 0.75f}, {"O", false, 0}}, {},
+         {"O", "P1", "P2"}},
+        {"one player runner on two opponents", {{"O1", false, -0.75f}, {"P", true, 0}, {"O2", false, 0.75f}}, {},
+         {"O1", "O2", "P"}},
+        {"same sides never clash", {{"P1", true, 0}, {"P2", true, 0.5f}, {"O1", false, 9}, {"O2", false, 9.5f}}, {},
+         {}},
+        // The look-around reaches 1 unit; the other runner's sphere adds 0.25.
+        {"just within reach", {{"P", true, 0}, {"O", false, 1.2f}}, {}, {"O", "P"}},
+        {"just out of reach", {{"P", true, 0}, {"O", false, 1.3f}}, {}, {}},
+        {"an opponent never starts a clash", {{"P", true, 0, false}, {"O", false, 0.5f}}, {}, {}},
+        {"a trap takes any runner", {{"P", true, 0}, {"O", false, 20}}, {0, 20}, {"O", "P"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json objects = Json::array();
+        for (const auto& r : c.runners) objects.push_back(runner(r.name, r.name, r.isPlayer, Vec3(r.x, 0, 0), r.enabled));
+        for (std::size_t i = 0; i < c.traps.size(); ++i)
+            objects.push_back(trap("Trap" + std::to_string(i), Vec3(c.traps[i], 0, 0)));
+        Field field(objects);
+        stepFrames(field.sw.world, 1);
+        for (const auto& r : c.runners) {
+            const bool expectGone = std::find(c.gone.begin(), c.gone.end(), r.name) != c.gone.end();
+            EXPECT_EQ(field.alive(r.name), !expectGone) << r.name;
+            EXPECT_EQ(field.effectShown(r.name), expectGone) << r.name << "'s effect";
+        }
+        // The effects outlive their runners by two seconds.
+        stepFrames(field.sw.world, 2 * 60);
+        for (const auto& name : c.gone) EXPECT_FALSE(field.effects[name]) << name << "'s effect";
+    }
+}
+
+TEST(RunnerContacts, ATrapAndAnOpponentAtOnceShowTheRunnersEffectForTheUsualTwoSeconds) {
+    Field field(Json::array({runner("P", "P", true, Vec3(0.0f)), runner("O", "O", false, Vec3(0.5f, 0, 0)),
+                             trap("Trap", Vec3(0.0f))}));
+    stepFrames(field.sw.world, 1);
+    EXPECT_FALSE(field.alive("P"));
+    EXPECT_FALSE(field.alive("O"));
+    EXPECT_TRUE(field.effectShown("P"));
+    // Shown again in the same frame: still two seconds from that frame.
+    stepFrames(field.sw.world, 119);
+    EXPECT_TRUE(field.effectShown("P"));
+    stepFrames(field.sw.world, 1);
+    EXPECT_FALSE(field.effects["P"]);
+}
+
+// The player's crowd at the ending: the leader stopped at the line, its
+// tower of `members` about to be built, and a cutter across it.
+struct Cutting {
+    explicit Cutting(const std::vector<bool>& members) {
+        const std::string crowdPath = "Follower/Leader/Crowd";
+        Json runners = Json::array();
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const std::string name = "R" + std::to_string(i);
+            runners.push_back(runner(name, crowdPath + "/" + name, members[i], Vec3(0.0f)));
+        }
+        Json leader = {
+            {"name", "Leader"},
+            {"position", {kLane, 0, 0}},
+            {"components",
+             {{{"type", "PlayerMovement"}, {"fields", {{"xMin", -3}, {"xMax", 3}, {"moveSpeed", 4}}}},
+              {{"type", "SphereCollider"}, {"fields", {{"radius", 0.5}}}}}},
+            {"children",
+             {{{"name", "Crowd"},
+               {"components",
+                {{{"type", "FormationManager"},
+                  {"fields", {{"isPlayer", true}, {"sphereCollider", crowdPath}, {"crowdPerMeter", 10}}}},
+                 {{"type", "CirclePositioner"}, {"fields", {{"m_UpdateInRealtime", true}}}},
+                 {{"type", "SphereCollider"}, {"fields", {{"radius", 0.3}, {"isTrigger", true}}}}}},
+               {"children", runners}}}}};
+        Json objects = Json::array(
+            {Json{{"name", "Line"}, {"components", {{{"type", "EndingLine"}}}}},
+             Json{{"name", "Follower"}, {"children", {leader}}},
+             Json{{"name", "Cutter"},
+                  {"position", {kLane, 1, 0}},
+                  {"components",
+                   {{{"type", "CutterEnding"}, {"fields", {{"fx", "Cutter/Fx"}}}},
+                    {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {4, 4, 4}}}}}}},
+                  {"children", {{{"name", "Fx"}, {"active", false}, {"position", {0, 2, 3}}}}}}});
+        sw.load(Json{{"objects", objects}}.dump());
+        fx = Ref<Object>(sw.world.find("Cutter/Fx"));
+        stepFrames(sw.world, 2);
+        World::triggerEnter(sw.component<EndingLine>("Line"), sw.component<SphereCollider>("Follower/Leader"));
+        crowd().doTheEndingFormation();
+    }
+    FormationManager& crowd() { return sw.component<FormationManager>("Follower/Leader/Crowd"); }
+    Object& root() { return crowd().object(); }
+    // Runs frames until the tower stands; returns the crowd's size then.
+    std::size_t untilFormed() {
+        for (int f = 0; f < 200 && !crowd().checkIfEndingHasFormed(); ++f) sw.world.runFrame(kFrameDt);
+        EXPECT_TRUE(crowd().checkIfEndingHasFormed());
+        return root().childCount();
+    }
+
+    static constexpr float kLane = 1.0f;  // the leader's sideways offset
+    SceneWorld sw;
+    Ref<Object> fx;
+};
+
+TEST(Cutters, DropPlayerRunnersOffTheFinishedTowerWhereTheyStand) {
+    Cutting cutting({true, true});
+    std::vector<Ref<Object>> members{Ref<Object>(cutting.root().child(0)), Ref<Object>(cutting.root().child(1))};
+    EXPECT_EQ(cutting.untilFormed(), 2u) << "nobody is cut before the tower stands";
+    EXPECT_FALSE(cutting.fx->activeSelf());
+
+    cutting.sw.world.runFrame(kFrameDt);
+    EXPECT_EQ(cutting.root().childCount(), 0u);
+    std::vector<Vec3> whereCut;
+    for (const auto& m : members) {
+        ASSERT_TRUE(m) << "cut, not destroyed";
+        EXPECT_EQ(m->parent(), nullptr);
+        whereCut.push_back(m->position());
+    }
+    ASSERT_TRUE(cutting.fx);
+    EXPECT_TRUE(cutting.fx->activeSelf());
+    EXPECT_VEC3_NEAR(cutting.fx->localPosition(), Vec3(Cutting::kLane, 2, 3));
+
+    // The emptied crowd has won, which stops the leader; moved on by hand, it
+    // leaves the cut runners where they are.
+    stepFrames(cutting.sw.world, 30);
+    std::vector<std::string> screens;
+    for (const auto& r : cutting.sw.world.calls().records())
+        if (r.facility == "screens") screens.push_back(r.call);
+    EXPECT_EQ(screens, (std::vector<std::string>{"onWinningGame"}));
+    cutting.sw.world.find("Follower")->setPosition(Vec3(0, 0, 5));
+    for (std::size_t i = 0; i < members.size(); ++i) EXPECT_VEC3_NEAR(members[i]->position(), whereCut[i]);
+
+    // The cutting effect goes three seconds after the cut.
+    stepFrames(cutting.sw.world, 3 * 60 - 30);
+    EXPECT_FALSE(cutting.fx);
+}
+
+TEST(Cutters, NeverCutOpponentRunners) {
+    Cutting cutting({false});
+    EXPECT_EQ(cutting.untilFormed(), 1u);
+    stepFrames(cutting.sw.world, 10);
+    EXPECT_EQ(cutting.root().childCount(), 1u);
+    EXPECT_FALSE(cutting.fx->activeSelf());
+}
+
+}  // namespace
+}  // namespace throng::test
