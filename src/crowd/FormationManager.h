@@ -11,8 +11,6 @@
 // destroyed runner stops counting at the end of its frame, a detached one at
 // once. Nothing else may be placed under a crowd root.
 
-#include <string>
-
 #include "crowd/CirclePositioner.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Collider.h"

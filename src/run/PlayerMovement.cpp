@@ -1,6 +1,8 @@
 #include "run/PlayerMovement.h"
 
 #include "level_objects/EndingPodium.h"
+#include "level_objects/EndingStair.h"
+#include "run/CameraFollow.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 
@@ -11,7 +13,7 @@ void PlayerMovement::onCreate() { instance = Ref<PlayerMovement>(this); }
 void PlayerMovement::onStart() {
     world().app().targetFrameRate = 60;
     swerveInputSystem = Ref<SwerveInputSystem>(object().getComponent<SwerveInputSystem>());
-    // The player's crowd manager joins here when the crowd arrives.
+    formationManager = Ref<FormationManager>(object().getComponentInChildren<FormationManager>());
 }
 
 void PlayerMovement::play(const char* state) {
@@ -46,8 +48,9 @@ void PlayerMovement::continueMoving() {
 
 void PlayerMovement::onReachingFinishLine() {
     stopMoving();
-    // The crowd's tower formation and the camera's ending framing hook in here.
+    if (formationManager) formationManager->doTheEndingFormation();
     play("Idle");
+    if (CameraFollow::instance) CameraFollow::instance->zoomDownOnEnding();
     hasReachedEndingLine = true;
     moveSpeed *= 1.25f;
 }
@@ -61,13 +64,19 @@ void PlayerMovement::onCollisionEnter(Collider& other) {
         hasWon = true;
         startRoutine(stopOnPodium());
     }
-    // Stair contacts are passed to the stairs here once they exist.
+    // Every stair contact is passed on; the stair grants only its first.
+    if (auto* stair = other.object().getComponent<EndingStair>()) stair->onSteppingTheStair();
 }
 
 Routine PlayerMovement::stopOnPodium() {
     co_await wait(0.8);
     stopMoving();
     play("Win");
+    if (CameraFollow::instance) CameraFollow::instance->onPodiumRotation();
+    if (formationManager) formationManager->destroyRemainingOnPodium();
     co_await wait(0.25);
-    // The win screen and the confetti are requested here once they exist.
+    // The win screen reaches nobody until the screens exist; the call is
+    // recorded so a run's report shows it.
+    world().record("screens", "onWinningGame", &object());
+    if (CameraFollow::instance) CameraFollow::instance->showCameraConfetti();
 }

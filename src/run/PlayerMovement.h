@@ -10,6 +10,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/physics/Body.h"
 #include "platform/scene/Table.h"
+#include "crowd/FormationManager.h"
 #include "run/CustomSplineFollower.h"
 #include "run/SwerveInputSystem.h"
 
@@ -39,6 +40,7 @@ public:
         t.state("canMove", &PlayerMovement::canMove);
         t.state("hasReachedEndingLine", &PlayerMovement::hasReachedEndingLine);
         t.state("hasWon", &PlayerMovement::hasWon);
+        t.state("formationManager", &PlayerMovement::formationManager);
         t.operation("stopMoving", &PlayerMovement::stopMoving);
         t.operation("continueMoving", &PlayerMovement::continueMoving);
         t.operation("onFirstClick", &PlayerMovement::onFirstClick);
@@ -70,4 +72,5 @@ private:
     bool canMove = false;
     bool hasReachedEndingLine = false;
     bool hasWon = false;
+    throng::Ref<FormationManager> formationManager;
 };

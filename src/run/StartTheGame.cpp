@@ -23,6 +23,7 @@ void StartTheGame::hideTutorial() {
     if (firstClick || !PlayerMovement::instance) return;
     firstClick = true;
     if (startingPanel) startingPanel->setActive(false);
-    // The soft haptic tap of the first touch plays here once haptics exist.
+    // The haptics facility joins here; until then the tap is recorded.
+    world().record("haptics", "playTheSoftHaptics", &object());
     PlayerMovement::instance->onFirstClick();
 }

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -292,13 +293,13 @@ TEST(CrowdOutcome, IsDecidedByTheLineAndByWhetherAGainHasCompleted) {
     }
 }
 
-// The leader stopped at the line; the tower is built under it.
+// The leader crosses the line in frame `line`, stops and has the tower
+// built under it.
 struct Tower {
     explicit Tower(int members) : level({.members = members, .leaderHeight = 2}) {
         stepFrames(level.world(), 2);  // the ring has laid the runners out
-        level.crossLine();
         line = level.world().frameCount() + 1;
-        atFrame(level.world(), line, [this] { level.crowd().doTheEndingFormation(); });
+        atFrame(level.world(), line, [this] { level.crossLine(); });
     }
     Level level;
     int64_t line = 0;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,8 +119,8 @@ TEST(RunnerContacts, ATrapAndAnOpponentAtOnceShowTheRunnersEffectForTheUsualTwoS
     EXPECT_FALSE(field.effects["P"]);
 }
 
-// The player's crowd at the ending: the leader stopped at the line, its
-// tower of `members` about to be built, and a cutter across it.
+// The player's crowd at the ending: the leader crossing the line with a
+// crowd of `members` (player runners or not), and a cutter across the tower.
 struct Cutting {
     explicit Cutting(const std::vector<bool>& members) {
         const std::string crowdPath = "Follower/Leader/Crowd";
@@ -154,8 +155,8 @@ struct Cutting {
         sw.load(Json{{"objects", objects}}.dump());
         fx = Ref<Object>(sw.world.find("Cutter/Fx"));
         stepFrames(sw.world, 2);
+        // The leader stops and has the tower built.
         World::triggerEnter(sw.component<EndingLine>("Line"), sw.component<SphereCollider>("Follower/Leader"));
-        crowd().doTheEndingFormation();
     }
     FormationManager& crowd() { return sw.component<FormationManager>("Follower/Leader/Crowd"); }
     Object& root() { return crowd().object(); }

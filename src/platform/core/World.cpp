@@ -97,8 +97,9 @@ void World::runFrame(double dt) {
         if (accumulator_ < 0) accumulator_ = 0;
         ++physicsSteps_;
         physicsList_.walk([](Component* c) { c->onPhysicsStep(); });
-        for (auto& s : systems_) s->physicsStep(static_cast<float>(fixedStep_));
-        for (auto& s : systems_) s->dispatchContacts();
+        // By index: a callback may make a system for the first time.
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(static_cast<float>(fixedStep_));
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->dispatchContacts();
     }
 
     // 4. each frame
@@ -108,13 +109,13 @@ void World::runFrame(double dt) {
     routines_.resumeDue(time_, frame_);
 
     // 6. tweens
-    for (auto& s : systems_) s->advanceTweens(static_cast<float>(dt));
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->advanceTweens(static_cast<float>(dt));
 
     // 7. after each frame
     afterList_.walk([](Component* c) { c->onAfterFrame(); });
 
     // 8. draw
-    for (auto& s : systems_) s->draw();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
 
     // 9. end of frame
     endFrame();

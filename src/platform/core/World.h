@@ -151,6 +151,9 @@ public:
     // transform. References that point inside the copied tree point to the
     // copies. Callbacks run after the whole copy is built.
     Object& clone(const Object& original, Object* parent = nullptr);
+    // The same copy, left under construction (no callbacks yet) in `scene`:
+    // for scene files that place a template; finishConstruction starts it.
+    Object& cloneUnstarted(const Object& original, Object* parent, Scene* scene);
 
     // Destruction takes effect at the end of the frame (or after `delay`
     // seconds, at the end of the frame that reaches it).
@@ -190,7 +193,7 @@ private:
     friend class Component;
 
     void parentChanged(Object& o) {
-        for (auto& s : systems_) s->onParentChanged(o);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onParentChanged(o);
     }
     void componentBecameActive(Component& c);
     void componentBecameInactive(Component& c);

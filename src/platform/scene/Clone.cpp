@@ -28,8 +28,13 @@ Object& copyTree(World& w, const Object& src, Scene* scene, Object* parent, Clon
 }  // namespace
 
 Object& World::clone(const Object& original, Object* parent) {
+    Object& root = cloneUnstarted(original, parent, parent ? parent->scene() : activeScene_);
+    finishConstruction(root);
+    return root;
+}
+
+Object& World::cloneUnstarted(const Object& original, Object* parent, Scene* scene) {
     assert(!original.isDestroyed() && "clone: the original is destroyed");
-    Scene* scene = parent ? parent->scene() : activeScene_;
     CloneMap map;
     Object& root = copyTree(*this, original, scene, parent, map, true);
     for (const auto& [src, dst] : map) {
@@ -38,7 +43,6 @@ Object& World::clone(const Object& original, Object* parent) {
         for (std::size_t i = 0; i < sc.size(); ++i)
             for (const auto& f : sc[i]->type().fields) f->copy(*dc[i], *sc[i], map);
     }
-    finishConstruction(root);
     return root;
 }
 

@@ -42,8 +42,8 @@ TemplateCache& cacheOf(World& w) {
     return *raw;
 }
 
-const std::set<std::string> kObjectKeys = {"name", "id", "active", "template", "position", "euler", "scale",
-                                           "components", "children"};
+const std::set<std::string> kObjectKeys = {"name", "id", "active", "template", "instance", "position", "euler",
+                                           "scale", "components", "children"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 
 }  // namespace
@@ -132,18 +132,45 @@ private:
     }
 
     Object* buildObject(const Json& j, Object* parent, const std::string& parentPath, const std::string& slot) {
+        const std::string where = parentPath.empty() ? slot : parentPath + "/" + slot;
         if (!j.is_object()) {
-            problem(parentPath.empty() ? slot : parentPath + "/" + slot, "", "expected an object, got " + detail::jsonKind(j));
+            problem(where, "", "expected an object, got " + detail::jsonKind(j));
             return nullptr;
         }
+        // "instance": a copy of a template file, with this entry's keys laid
+        // over it (its components' fields patched, more children added).
+        const Object* original = nullptr;
+        if (j.contains("instance")) {
+            if (!j["instance"].is_string()) {
+                problem(where, "instance", "expected a template file name such as \"runner.json\"");
+            } else {
+                try {
+                    original = loadTemplateFile(j["instance"].get<std::string>());
+                } catch (const FieldError& e) {
+                    problem(where, "instance", e.what());
+                }
+            }
+        }
         std::string name;
-        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
-            problem(parentPath.empty() ? slot : parentPath + "/" + slot, "name", "every object needs a non-empty \"name\" text");
-            name = slot;
-        } else {
+        if (j.contains("name") && j["name"].is_string() && !j["name"].get<std::string>().empty()) {
             name = j["name"].get<std::string>();
+        } else if (original && !j.contains("name")) {
+            name = original->name();
+        } else {
+            problem(where, "name", "every object needs a non-empty \"name\" text");
+            name = slot;
+        }
+        if (original) {
+            Object& copy = world_.cloneUnstarted(*original, parent, &scene_);
+            copy.setName(name);
+            return fillObject(j, copy);
         }
         Object& o = world_.constructObject(name, &scene_, parent);
+        return fillObject(j, o);
+    }
+
+    Object* fillObject(const Json& j, Object& o) {
+        const std::string& name = o.name();
         const std::string path = world_.pathOf(o);
         if (name.find('/') != std::string::npos) problem(path, "name", "a name may not contain '/'");
         for (auto it = j.begin(); it != j.end(); ++it)
@@ -201,7 +228,15 @@ private:
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!kComponentKeys.count(it.key()))
                 problem(path, typeName, "unknown key '" + it.key() + "' (a component has type, enabled, fields)");
-        Component& c = o.addComponentOfType(*type);
+        // On an instance, a listed type that the template already has is a
+        // patch of that component; any other is added.
+        Component* existing = nullptr;
+        for (const auto& have : o.components())
+            if (&have->type() == type) {
+                existing = have.get();
+                break;
+            }
+        Component& c = existing ? *existing : o.addComponentOfType(*type);
         if (j.contains("enabled")) {
             if (j["enabled"].is_boolean()) c.setEnabled(j["enabled"].get<bool>());
             else problem(path, typeName + ".enabled", "expected true or false");
