@@ -128,7 +128,7 @@ TEST(SimulateCommand, AWatchOnWhatNeverExistsRecordsOneNullAtTheStart) {
 TEST(SimulateCommand, AWatchRecordsTheStartAndEachChangeAtFrameEnds) {
     TempDir dir;
     const std::string watchArg = "Track/Follower:CustomSplineFollower.currentIndex";
-    const auto r = runThrong("simulate 1 --seconds 40 --input " + quoted(traceFixture("tap.json").string()) + " --watch " +
+    const auto r = runThrong("simulate scenes/demo.json --seconds 40 --input " + quoted(traceFixture("tap.json").string()) + " --watch " +
                                  watchArg + " --report " + quoted((dir / "r.json").string()) + " --dump " +
                                  quoted((dir / "d.json").string()),
                              dir);

@@ -1,4 +1,4 @@
-// The shipped first level played through `throng simulate` with a scripted
+// The demo track (a level without level objects) played through `throng simulate` with a scripted
 // tap and a drag right then left (tests/fixtures/traces/tap-drag.json): the
 // run starts on the tap, the leader swerves with the drag inside the track's
 // limits, and the follower ends on the last sample of the track.
@@ -29,7 +29,7 @@ const Json& fieldsOf(const Json& object, const std::string& type) {
 // The level after `seconds` of the drag trace.
 Json playDemoLevel(const std::string& seconds, const TempDir& dir) {
     const auto dump = dir / ("dump-" + seconds + ".json");
-    const auto r = runThrong("simulate 1 --seconds " + seconds + " --input " +
+    const auto r = runThrong("simulate scenes/demo.json --seconds " + seconds + " --input " +
                                  quoted(traceFixture("tap-drag.json").string()) + " --dump " + quoted(dump.string()),
                              dir);
     if (r.status != 0) throw std::runtime_error("throng simulate failed:\n" + r.err);

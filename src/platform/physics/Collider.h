@@ -19,6 +19,9 @@ public:
 
     bool isTrigger = false;
     Vec3 center{0.0f};
+    // 0 to 31. Pairs of layers can be kept from touching (PhysicsSettings);
+    // the overlap query sees every layer.
+    int layer = 0;
 
     // The body this collider moves with: on its object or the nearest ancestor.
     Body* attachedBody() const;
@@ -41,6 +44,7 @@ protected:
     static void describeCollider(Table<T>& t) {
         t.setting("isTrigger", &Collider::isTrigger).tooltip("Reports entries, blocks nothing");
         t.setting("center", &Collider::center).tooltip("Centre in the object's local space");
+        t.setting("layer", &Collider::layer).tooltip("Collision layer, 0 to 31").range(0, 31);
     }
 
 private:

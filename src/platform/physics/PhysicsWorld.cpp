@@ -31,6 +31,8 @@
 #include <set>
 #include <unordered_map>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/Body.h"
@@ -52,6 +54,7 @@ constexpr int kGroupStatic = 2;
 struct BodyRec;
 
 struct Proxy {
+    PhysicsWorld* owner = nullptr;
     Collider* collider = nullptr;
     std::unique_ptr<btCollisionShape> shape;
     BodyRec* body = nullptr;  // null: static
@@ -86,11 +89,38 @@ Vec3 shapeScale(const Collider& c) {
 
 uint64_t pairKey(uint64_t a, uint64_t b) { return a < b ? (a << 32) | b : (b << 32) | a; }
 
+// Bullet asks this for every pair of compound children and other shapes;
+// each of our shapes knows its collider, so layers can keep pairs apart.
+bool shapesMayTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const auto* a = static_cast<const Proxy*>(s0->getUserPointer());
+    const auto* b = static_cast<const Proxy*>(s1->getUserPointer());
+    if (!a || !b) return true;
+    return a->owner->layersCollide(a->collider->layer, b->collider->layer);
+}
+
+// Static colliders pair with bodies only (see the filter groups); here the
+// layers decide for single shapes, which the compound callbacks do not see.
+struct LayerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        if (o0->getCollisionShape()->isCompound() || o1->getCollisionShape()->isCompound()) return true;
+        return shapesMayTouch(o0->getCollisionShape(), o1->getCollisionShape());
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     explicit Impl(World& w) : world(w), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
         dynamics.setGravity(bt(gravity));
+        dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+        gCompoundChildShapePairCallback = shapesMayTouch;
+        gCompoundCompoundChildShapePairCallback = shapesMayTouch;
+        for (auto& m : layerMasks) m = ~0u;
     }
     ~Impl() {
         for (auto& p : proxies)
@@ -103,6 +133,8 @@ struct PhysicsWorld::Impl {
 
     World& world;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
+    uint32_t layerMasks[32];
+    LayerFilter filter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -543,12 +575,29 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 }
 const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
 
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    auto set = [&](int x, int y) {
+        if (collide) impl_->layerMasks[x] |= 1u << y;
+        else impl_->layerMasks[x] &= ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return (impl_->layerMasks[a] >> b) & 1u;
+}
+
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.physicsIndex_ >= 0) return;
     auto p = std::make_unique<Proxy>();
+    p->owner = this;
     p->collider = &c;
     if (c.shape() == Collider::Shape::Sphere) p->shape = std::make_unique<btSphereShape>(1.0f);
     else p->shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+    p->shape->setUserPointer(p.get());
     c.physicsIndex_ = static_cast<int32_t>(impl_->proxies.size());
     impl_->proxies.push_back(std::move(p));
     impl_->place(*impl_->proxies.back());

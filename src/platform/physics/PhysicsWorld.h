@@ -34,6 +34,10 @@ public:
 
     Vec3 gravity() const;
     void setGravity(const Vec3& g);  // (0, -9.81, 0) by default
+    // Whether colliders of layers a and b touch (contacts and trigger
+    // entries); all pairs do by default.
+    void setLayersCollide(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
 
     // Every enabled collider that overlaps the sphere, triggers included, in
     // a fixed order for the same scene. Appends to `out`.

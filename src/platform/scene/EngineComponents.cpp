@@ -1,6 +1,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -17,6 +18,7 @@ void registerEngineComponents(Registry& r) {
     r.add<SphereCollider>();
     r.add<BoxCollider>();
     r.add<MeshCollider>();
+    r.add<PhysicsSettings>();
     r.add<Camera>();
     r.add<TextLabel>();
     r.add<SpriteRenderer>();
