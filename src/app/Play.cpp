@@ -6,6 +6,8 @@
 #include "app/Session.h"
 #include "fmt/format.h"
 #include "platform/input/InputTrace.h"
+#include "level_objects/DiamondsInLevelManager.h"
+#include "level_objects/LevelRewardManager.h"
 #include "run/CustomSplineFollower.h"
 #include "run/PlayerMovement.h"
 
@@ -47,6 +49,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     const double dt = 1.0 / 60.0;
     const auto frames = static_cast<int64_t>(std::ceil(o.seconds / dt - 1e-9));
     bool wasMoving = false, reportedEnd = false;
+    std::size_t shownCalls = 0;
+    double endAt = -1;
     double nextReport = 0.5;
     for (int64_t i = 0; i < frames; ++i) {
         s.world.runFrame(dt);
@@ -62,16 +66,31 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             out << fmt::format("  {:6.2f} s  leader at ({:7.2f}, {:5.2f}, {:7.2f})  sideways {:+.2f}", t, p.x + 0.0f, p.y + 0.0f,
                                p.z + 0.0f, lo.localPosition().x + 0.0f);
             if (f) out << fmt::format("  sample {}/{}", f->index(), f->points().size());
+            if (FormationManager* crowd = leader->crowd()) out << fmt::format("  crowd {}", crowd->retunrnTheSize());
             out << "\n";
             while (nextReport <= t + 1e-9) nextReport += nextReport < 5 ? 0.5 : 5.0;
         }
         if (f && wasMoving && !moving && !reportedEnd) {
-            out << fmt::format("  {:6.2f} s  the leader stopped at the end of the track\n", t);
+            out << fmt::format("  {:6.2f} s  the leader stopped{}\n", t,
+                               leader->reachedEndingLine() ? " at the ending line" : "");
             reportedEnd = true;
         }
         wasMoving = moving;
+        // What the screens would show, as it happens.
+        const auto& calls = s.world.calls().records();
+        for (; shownCalls < calls.size(); ++shownCalls)
+            if (calls[shownCalls].facility == "screens")
+            {
+                out << fmt::format("  {:6.2f} s  {}\n", calls[shownCalls].t,
+                                   calls[shownCalls].call == "onWinningGame" ? "level won" : "level lost");
+                if (endAt < 0) endAt = t + 1.0;
+            }
+        if (endAt >= 0 && t >= endAt) break;
     }
-    if (!reportedEnd) out << "  the leader had not reached the end of the track after " << o.seconds << " s\n";
+    if (LevelRewardManager::instance)
+        out << "  multiplier reached: X" << LevelRewardManager::instance->returnCurrentX() << "\n";
+    if (DiamondsInLevelManager::instance)
+        out << "  diamonds collected: " << DiamondsInLevelManager::instance->returnTotalDiamonds() << "\n";
     return 0;
 }
 

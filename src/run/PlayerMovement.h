@@ -57,6 +57,7 @@ public:
     bool isMoving() const { return canMove; }
     bool reachedEndingLine() const { return hasReachedEndingLine; }
     bool won() const { return hasWon; }
+    FormationManager* crowd() const { return formationManager.get(); }
 
 protected:
     void onCreate() override;
