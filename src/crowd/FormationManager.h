@@ -19,7 +19,7 @@
 
 class PlayerMovement;
 
-class FormationManager : public throng::Component {
+class FormationManager final : public throng::Component {
     THRONG_COMPONENT(FormationManager)
 public:
     // The crowd created last; nothing reads it, several crowds share a scene.

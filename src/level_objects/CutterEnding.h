@@ -4,7 +4,7 @@
 
 #include "platform/scene/Table.h"
 
-class CutterEnding : public throng::Component {
+class CutterEnding final : public throng::Component {
     THRONG_COMPONENT(CutterEnding)
 public:
     static void describe(throng::Table<CutterEnding>& t) {

@@ -5,7 +5,7 @@
 
 #include "platform/scene/Table.h"
 
-class DiamondGem : public throng::Component {
+class DiamondGem final : public throng::Component {
     THRONG_COMPONENT(DiamondGem)
 public:
     throng::Ref<throng::Object> explodeFx;

@@ -6,7 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/Table.h"
 
-class EndingLine : public throng::Component {
+class EndingLine final : public throng::Component {
     THRONG_COMPONENT(EndingLine)
 public:
     static inline throng::Ref<EndingLine> instance;

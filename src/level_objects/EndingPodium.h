@@ -4,6 +4,6 @@
 
 #include "platform/scene/Table.h"
 
-class EndingPodium : public throng::Component {
+class EndingPodium final : public throng::Component {
     THRONG_COMPONENT(EndingPodium)
 };

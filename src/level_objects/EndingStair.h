@@ -8,7 +8,7 @@
 #include "platform/render/TextLabel.h"
 #include "platform/scene/Table.h"
 
-class EndingStair : public throng::Component {
+class EndingStair final : public throng::Component {
     THRONG_COMPONENT(EndingStair)
 public:
     std::int32_t value = 0;

@@ -12,7 +12,7 @@
 
 class FormationManager;
 
-class FameCurrency : public throng::Component {
+class FameCurrency final : public throng::Component {
     THRONG_COMPONENT(FameCurrency)
 public:
     static void describe(throng::Table<FameCurrency>& t);

@@ -15,7 +15,7 @@
 #include "platform/render/TextLabel.h"
 #include "platform/scene/Table.h"
 
-class MultiplayerPortal : public throng::Component {
+class MultiplayerPortal final : public throng::Component {
     THRONG_COMPONENT(MultiplayerPortal)
 public:
     throng::Ref<throng::Object> objTohide;

@@ -9,7 +9,7 @@
 
 class FormationManager;
 
-class Opponent : public throng::Component {
+class Opponent final : public throng::Component {
     THRONG_COMPONENT(Opponent)
 public:
     float chaseSpeed = 0;

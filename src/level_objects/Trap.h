@@ -4,6 +4,6 @@
 
 #include "platform/scene/Table.h"
 
-class Trap : public throng::Component {
+class Trap final : public throng::Component {
     THRONG_COMPONENT(Trap)
 };

@@ -11,7 +11,7 @@
 #include "platform/scene/Table.h"
 #include "platform/spline/TrackSpline.h"
 
-class CustomSplineFollower : public throng::Component {
+class CustomSplineFollower final : public throng::Component {
     THRONG_COMPONENT(CustomSplineFollower)
 public:
     float moveSpeed = 0;

@@ -14,7 +14,7 @@
 #include "run/CustomSplineFollower.h"
 #include "run/SwerveInputSystem.h"
 
-class PlayerMovement : public throng::Component {
+class PlayerMovement final : public throng::Component {
     THRONG_COMPONENT(PlayerMovement)
 public:
     float xMin = 0;

@@ -4,7 +4,7 @@
 
 #include "platform/scene/Table.h"
 
-class SwerveInputSystem : public throng::Component {
+class SwerveInputSystem final : public throng::Component {
     THRONG_COMPONENT(SwerveInputSystem)
 public:
     static void describe(throng::Table<SwerveInputSystem>& t) {

@@ -10,7 +10,7 @@
 
 namespace throng {
 
-class Animator : public Component {
+class Animator final : public Component {
     THRONG_COMPONENT(Animator)
 public:
     std::string initialState = "Idle";

@@ -10,7 +10,7 @@ namespace throng {
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
-class Body : public Component {
+class Body final : public Component {
     THRONG_COMPONENT(Body)
 public:
     float mass = 1.0f;

@@ -54,7 +54,7 @@ private:
     int32_t physicsIndex_ = -1;  // place in the physics world's collider list
 };
 
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
     THRONG_COMPONENT(SphereCollider)
 public:
     float radius = 0.5f;
@@ -66,7 +66,7 @@ public:
     }
 };
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
     THRONG_COMPONENT(BoxCollider)
 public:
     Vec3 size{1.0f};
@@ -78,7 +78,7 @@ public:
     }
 };
 
-class MeshCollider : public Collider {
+class MeshCollider final : public Collider {
     THRONG_COMPONENT(MeshCollider)
 public:
     std::string mesh;  // a built-in mesh name ("stairStep", "ramp")

@@ -455,14 +455,14 @@ struct PhysicsWorld::Impl {
     }
     static int cellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
 
+    // Columns over the ground plane: the game's colliders spread along x
+    // and z and hardly in height, so height is left to the exact test.
     template <class Fn>
     static void forCells(const Vec3& p, float reach, Fn&& fn) {
         const int x0 = cellOf(p.x - reach), x1 = cellOf(p.x + reach);
-        const int y0 = cellOf(p.y - reach), y1 = cellOf(p.y + reach);
         const int z0 = cellOf(p.z - reach), z1 = cellOf(p.z + reach);
         for (int x = x0; x <= x1; ++x)
-            for (int y = y0; y <= y1; ++y)
-                for (int z = z0; z <= z1; ++z) fn(bucketOf(x, y, z));
+            for (int z = z0; z <= z1; ++z) fn(bucketOf(x, 0, z));
     }
 
     // A snapshot of every collider's place, with the small ones hashed into
@@ -533,7 +533,6 @@ struct PhysicsWorld::Impl {
             stamp = 1;
         }
         const double span = (std::floor((p.x + r) / kCell) - std::floor((p.x - r) / kCell) + 1) *
-                            (std::floor((p.y + r) / kCell) - std::floor((p.y - r) / kCell) + 1) *
                             (std::floor((p.z + r) / kCell) - std::floor((p.z - r) / kCell) + 1);
         if (span > static_cast<double>(entries.size())) {
             // A sphere wider than the grid is worth: test everything once.
