@@ -14,7 +14,7 @@
 // check, their ratio, the hits per query, and the physics step with the
 // leader's compound of N children.
 //
-//   ./throng bench-crowd    (or build/release/throng_crowd_bench)
+//   ./throng bench    (after the frame-loop benchmark; or build/release/throng_crowd_bench)
 
 #include <algorithm>
 #include <chrono>

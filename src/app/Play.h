@@ -10,8 +10,8 @@ struct PlayOptions {
     double seconds = 60;
 };
 
-// Until the game window exists: plays the demo level headless with a built-in
-// drag and tells what happened.
+// Until the game window exists: plays a level (level 1 by default) headless
+// with a built-in drag and tells what happened.
 int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assets, "The assets folder (default: $THRONG_ASSETS, else the checkout's)");
 
     app::PlayOptions play;
-    auto* playCmd = cli.add_subcommand("play", "Play the game (for now headless, on the demo level, with a built-in drag)");
+    auto* playCmd = cli.add_subcommand("play", "Play the game (for now headless, on level 1, with a built-in drag)");
     playCmd->add_option("scene", play.scene, "Build index or scene file (default 1, the first level)");
     playCmd->add_option("--seconds", play.seconds, "How long to play")->check(CLI::PositiveNumber);
 

@@ -89,12 +89,21 @@ void Object::markTransformDirty() {
 
 void Object::updateWorld() const {
     if (!worldDirty_) return;
-    Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.0f), localScale_);
+    // Affine only: rotation-scale columns and a translation, composed with
+    // the parent's without the full 4x4 products (runners move every frame).
+    glm::mat3 rs = glm::mat3_cast(localRot_);
+    rs[0] *= localScale_.x;
+    rs[1] *= localScale_.y;
+    rs[2] *= localScale_.z;
     if (parent_) {
-        worldMatrix_ = parent_->localToWorld() * local;
+        const Mat4& p = parent_->localToWorld();
+        const glm::mat3 prs(p);
+        const glm::mat3 w = prs * rs;
+        const Vec3 t = prs * localPos_ + Vec3(p[3]);
+        worldMatrix_ = Mat4(Vec4(w[0], 0.0f), Vec4(w[1], 0.0f), Vec4(w[2], 0.0f), Vec4(t, 1.0f));
         worldRot_ = glm::normalize(parent_->rotation() * localRot_);
     } else {
-        worldMatrix_ = local;
+        worldMatrix_ = Mat4(Vec4(rs[0], 0.0f), Vec4(rs[1], 0.0f), Vec4(rs[2], 0.0f), Vec4(localPos_, 1.0f));
         worldRot_ = localRot_;
     }
     worldDirty_ = false;

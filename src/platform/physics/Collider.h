@@ -52,6 +52,7 @@ private:
     friend struct PhysicsWorld::Impl;
     uint64_t serial_ = 0;
     int32_t physicsIndex_ = -1;  // place in the physics world's collider list
+    int32_t gridIndex_ = -1;     // place in the query's latest snapshot
 };
 
 class SphereCollider final : public Collider {

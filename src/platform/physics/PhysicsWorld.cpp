@@ -168,7 +168,15 @@ struct PhysicsWorld::Impl {
         float radius;  // sphere radius, or the bounding radius of a box
         bool sphere;
     };
+    // What every candidate test reads, packed: centre, radius and whether
+    // the exact box test is needed. The full entry is read only for boxes.
+    struct Hot {
+        Vec3 centre;
+        float radius;  // negative for a box: -(bounding radius)
+    };
     std::vector<Entry> entries;        // grid and large alike
+    std::vector<Hot> hot;
+    std::vector<uint8_t> alive;        // cleared when a collider leaves after the snapshot
     std::vector<uint32_t> large;       // indexes of entries too big for the grid
     std::vector<uint32_t> bucketStart;  // kBuckets + 1 offsets into `cellEntries`
     std::vector<uint32_t> cellEntries;
@@ -236,11 +244,20 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // The collider's place in its body's frame, composed from the local
+    // transforms between them rather than through world matrices, so a child
+    // that has not moved in the body gives the same bits every step and its
+    // compound entry is left alone.
     btTransform childTransform(const BodyRec& r, const Collider& c) const {
-        const Object& bo = r.body->object();
-        const btTransform bodyWorld = transformOf(bo.position(), bo.rotation());
-        const btTransform colliderWorld = transformOf(c.worldCenter(), c.object().rotation());
-        return bodyWorld.inverse() * colliderWorld;
+        const Object& body = r.body->object();
+        Vec3 p = c.center;
+        Quat q(1, 0, 0, 0);
+        for (const Object* o = &c.object(); o && o != &body; o = o->parent()) {
+            p = o->localRotation() * (o->localScale() * p) + o->localPosition();
+            q = o->localRotation() * q;
+        }
+        p *= body.lossyScale();
+        return transformOf(p, q);
     }
 
     void updateScale(Proxy& p) {
@@ -332,8 +349,6 @@ struct PhysicsWorld::Impl {
             if (!r.rb) continue;
             syncBodyTransform(r);
             Body& b = *r.body;
-            const Object& bo = b.object();
-            const btTransform bodyInverse = transformOf(bo.position(), bo.rotation()).inverse();
             for (int pass = 0; pass < 2; ++pass) {
                 auto& kids = pass ? r.triggerKids : r.solidKids;
                 btCompoundShape& compound = pass ? r.triggers : r.solid;
@@ -345,8 +360,7 @@ struct PhysicsWorld::Impl {
                     Proxy& kid = *kids[i];
                     const Vec3 scaleBefore = kid.lastScale;
                     updateScale(kid);
-                    const Collider& c = *kid.collider;
-                    const btTransform t = bodyInverse * transformOf(c.worldCenter(), c.object().rotation());
+                    const btTransform t = childTransform(r, *kid.collider);
                     if (t == kid.lastChild && kid.lastScale == scaleBefore) continue;
                     kid.lastChild = t;
                     compound.updateChildTransform(static_cast<int>(i), t, false);
@@ -471,6 +485,7 @@ struct PhysicsWorld::Impl {
     void rebuildGrid() {
         entries.clear();
         large.clear();
+        hot.clear();
         for (auto& pp : proxies) {
             Collider* c = pp->collider;
             Entry e;
@@ -487,8 +502,11 @@ struct PhysicsWorld::Impl {
                 e.inverseRotation = glm::mat3_cast(glm::inverse(c->object().rotation()));
             }
             if (e.radius > kGridMax) large.push_back(static_cast<uint32_t>(entries.size()));
+            c->gridIndex_ = static_cast<int32_t>(entries.size());
+            hot.push_back(Hot{e.centre, e.sphere ? e.radius : -e.radius});
             entries.push_back(e);
         }
+        alive.assign(entries.size(), 1);
         bucketStart.assign(kBuckets + 1, 0);
         for (const Entry& e : entries)
             if (e.radius <= kGridMax) forCells(e.centre, e.radius, [&](uint32_t b) { ++bucketStart[b + 1]; });
@@ -503,19 +521,22 @@ struct PhysicsWorld::Impl {
     }
     std::vector<uint32_t> fill;
 
-    static bool overlaps(const Entry& e, const Vec3& p, float r) {
-        const Vec3 d0 = e.centre - p;
-        const float reach = r + e.radius;
+    bool overlaps(uint32_t i, const Vec3& p, float r) const {
+        const Hot& h = hot[i];
+        const Vec3 d0 = h.centre - p;
+        const float bound = h.radius < 0 ? -h.radius : h.radius;
+        const float reach = r + bound;
         if (glm::dot(d0, d0) > reach * reach) return false;  // bounding spheres apart
-        if (e.sphere) return true;
+        if (h.radius >= 0) return true;                      // a sphere: that was exact
+        const Entry& e = entries[i];
         const Vec3 local = e.inverseRotation * (p - e.centre);
         const Vec3 d = local - glm::clamp(local, -e.half, e.half);
         return glm::dot(d, d) <= r * r;
     }
 
-    void take(const Entry& e, std::vector<Collider*>& out) {
-        if (e.c->physicsIndex_ < 0) return;  // disabled or gone since the snapshot
-        out.push_back(e.c);
+    void take(uint32_t i, std::vector<Collider*>& out) {
+        if (!alive[i]) return;  // disabled or gone since the snapshot
+        out.push_back(entries[i].c);
         ++stats.queryHits;
     }
 
@@ -536,8 +557,8 @@ struct PhysicsWorld::Impl {
                             (std::floor((p.z + r) / kCell) - std::floor((p.z - r) / kCell) + 1);
         if (span > static_cast<double>(entries.size())) {
             // A sphere wider than the grid is worth: test everything once.
-            for (const Entry& e : entries)
-                if (overlaps(e, p, r)) take(e, out);
+            for (uint32_t i = 0; i < entries.size(); ++i)
+                if (overlaps(i, p, r)) take(i, out);
             return;
         }
         forCells(p, r, [&](uint32_t b) {
@@ -545,11 +566,11 @@ struct PhysicsWorld::Impl {
                 const uint32_t i = cellEntries[k];
                 if (stamps[i] == stamp) continue;
                 stamps[i] = stamp;
-                if (overlaps(entries[i], p, r)) take(entries[i], out);
+                if (overlaps(i, p, r)) take(i, out);
             }
         });
         for (uint32_t i : large)
-            if (overlaps(entries[i], p, r)) take(entries[i], out);
+            if (overlaps(i, p, r)) take(i, out);
     }
 };
 
@@ -609,6 +630,10 @@ void PhysicsWorld::removeCollider(Collider& c) {
     const auto i = static_cast<std::size_t>(c.physicsIndex_);
     impl_->unplace(*v[i]);
     impl_->forgetPairsOf(c);
+    if (c.gridIndex_ >= 0 && static_cast<std::size_t>(c.gridIndex_) < impl_->alive.size() &&
+        impl_->entries[static_cast<std::size_t>(c.gridIndex_)].c == &c)
+        impl_->alive[static_cast<std::size_t>(c.gridIndex_)] = 0;
+    c.gridIndex_ = -1;
     v[i] = std::move(v.back());
     v[i]->collider->physicsIndex_ = static_cast<int32_t>(i);
     v.pop_back();

@@ -163,21 +163,23 @@ private:
         if (original) {
             Object& copy = world_.cloneUnstarted(*original, parent, &scene_);
             copy.setName(name);
-            return fillObject(j, copy);
+            return fillObject(j, copy, true);
         }
         Object& o = world_.constructObject(name, &scene_, parent);
-        return fillObject(j, o);
+        return fillObject(j, o, false);
     }
 
-    Object* fillObject(const Json& j, Object& o) {
+    // `instance`: the object is a copy of a template, whose components the
+    // entry patches.
+    Object* fillObject(const Json& j, Object& o, bool instance) {
         const std::string& name = o.name();
         const std::string path = world_.pathOf(o);
         if (name.find('/') != std::string::npos) problem(path, "name", "a name may not contain '/'");
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!kObjectKeys.count(it.key()))
                 problem(path, "", "unknown key '" + it.key() +
-                                      "' (an object has name, id, active, template, position, euler, scale, "
-                                      "components, children)");
+                                      "' (an object has name, id, active, template, instance, position, euler, "
+                                      "scale, components, children)");
         if (j.contains("id")) {
             if (!j["id"].is_string()) problem(path, "id", "expected a text");
             else if (!ids_.emplace(j["id"].get<std::string>(), &o).second)
@@ -200,7 +202,7 @@ private:
             const Json& comps = j["components"];
             if (!comps.is_array()) problem(path, "components", "expected a list of components");
             else
-                for (const Json& c : comps) buildComponent(c, o, path);
+                for (const Json& c : comps) buildComponent(c, o, path, instance);
         }
         if (j.contains("children")) {
             const Json& kids = j["children"];
@@ -214,7 +216,7 @@ private:
         return &o;
     }
 
-    void buildComponent(const Json& j, Object& o, const std::string& path) {
+    void buildComponent(const Json& j, Object& o, const std::string& path, bool instance) {
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
             problem(path, "components", "each component is {\"type\": \"Name\", \"fields\": {...}}");
             return;
@@ -231,11 +233,12 @@ private:
         // On an instance, a listed type that the template already has is a
         // patch of that component; any other is added.
         Component* existing = nullptr;
-        for (const auto& have : o.components())
-            if (&have->type() == type) {
-                existing = have.get();
-                break;
-            }
+        if (instance)
+            for (const auto& have : o.components())
+                if (&have->type() == type) {
+                    existing = have.get();
+                    break;
+                }
         Component& c = existing ? *existing : o.addComponentOfType(*type);
         if (j.contains("enabled")) {
             if (j["enabled"].is_boolean()) c.setEnabled(j["enabled"].get<bool>());
@@ -266,6 +269,12 @@ private:
             LoadContext ctx{this, &deferred_};
             try {
                 f->load(c, it.value(), ctx);
+                if (f->hasRange && it.value().is_number()) {
+                    const double v = it.value().get<double>();
+                    if (v < f->rangeMin || v > f->rangeMax)
+                        throw FieldError(it.value().dump() + " is outside " + detail::floatJson(f->rangeMin, true).dump() +
+                                         " to " + detail::floatJson(f->rangeMax, true).dump());
+                }
             } catch (const FieldError& e) {
                 problem(path, where, e.what());
             }
