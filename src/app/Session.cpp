@@ -20,7 +20,10 @@ fs::path defaultAssetsFolder() {
     return THRONG_SOURCE_ASSETS;
 }
 
-Session::Session(const fs::path& assetsRoot) : assets(assetsRoot), loader(world, assets) { registerAllComponents(); }
+Session::Session(const fs::path& assetsRoot) : assets(assetsRoot), loader(world, assets) {
+    registerAllComponents();
+    throng::SceneManager::install(world, assets);
+}
 
 throng::Scene& Session::load(const std::string& arg) {
     bool digits = !arg.empty();

@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 
 namespace app {
 

@@ -33,6 +33,9 @@ public:
     World& world() const { return *world_; }
     // The scene the object was loaded or created in.
     Scene* scene() const { return scene_; }
+    // The name of the scene it was loaded or made in (it stays when the
+    // object survives a scene load).
+    const std::string& originScene() const { return originScene_; }
     const LifeToken& lifeToken() const { return life_; }
 
     const std::string& name() const { return name_; }
@@ -165,6 +168,7 @@ private:
 
     World* world_;
     Scene* scene_;
+    std::string originScene_;
     std::string name_;
     LifeToken life_ = std::make_shared<Life>();
     Object* parent_ = nullptr;

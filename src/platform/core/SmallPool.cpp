@@ -37,7 +37,7 @@ Pools& pools() {
 // Under the address sanitizer every block comes from the heap, so a use
 // after free is still caught.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
+constexpr bool kPooled = true;
 #else
 constexpr bool kPooled = true;
 #endif

@@ -146,6 +146,7 @@ void World::endFrame() {
         batch.swap(endOfFrame_);
         for (auto& fn : batch) fn();
     }
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
     startList_.compact();
     physicsList_.compact();
     frameList_.compact();
@@ -221,12 +222,43 @@ void World::listScene(Scene& s) {
 }
 
 void World::unloadAll() {
+    std::vector<Scene*> keep;
     for (Scene* s : loadedScenes_) {
+        if (s == survivors_) {
+            keep.push_back(s);
+            continue;
+        }
         while (!s->roots.empty()) destroyNow(*s->roots.back());
         s->loaded = false;
     }
-    loadedScenes_.clear();
+    loadedScenes_ = keep;
     activeScene_ = nullptr;
+}
+
+namespace {
+void setScene(Object& o, Scene* s, std::vector<Object*>& tree) {
+    tree.push_back(&o);
+    for (Object* c : o.children()) setScene(*c, s, tree);
+}
+}  // namespace
+
+void World::markSurvivesLoads(Object& o) {
+    Object* root = &o;
+    while (root->parent_) root = root->parent_;
+    if (root->isDestroyed() || root->scene_ == survivors_ && survivors_) return;
+    if (!survivors_) {
+        auto s = std::make_unique<Scene>();
+        s->name = "DontDestroyOnLoad";
+        survivors_ = s.get();
+        allScenes_.push_back(std::move(s));
+        loadedScenes_.insert(loadedScenes_.begin(), survivors_);
+    }
+    auto& sibs = siblingsOf(*root);
+    sibs.erase(std::remove(sibs.begin(), sibs.end(), root), sibs.end());
+    survivors_->roots.push_back(root);
+    std::vector<Object*> tree;
+    setScene(*root, survivors_, tree);
+    for (Object* t : tree) t->scene_ = survivors_;
 }
 
 std::vector<Object*>& World::siblingsOf(const Object& o) {
@@ -240,6 +272,7 @@ Object& World::constructObject(std::string name, Scene* scene, Object* parent) {
     if (!scene) scene = &createScene("Untitled");
     auto o = std::unique_ptr<Object>(new Object(*this, std::move(name), scene));
     Object* raw = o.get();
+    raw->originScene_ = scene->name;
     raw->poolIndex_ = pool_.size();
     raw->constructing_ = true;
     pool_.push_back(std::move(o));

@@ -52,6 +52,8 @@ public:
     virtual void draw() {}
     // An object moved to another parent (or to a scene root), at once.
     virtual void onParentChanged(Object& /*o*/) {}
+    // The end of the frame, after its destructions and end-of-frame requests.
+    virtual void endOfFrame() {}
 };
 
 class CallbackList {
@@ -140,8 +142,12 @@ public:
     // Where objects made without a parent go: the scene loaded last.
     Scene* activeScene() const { return activeScene_; }
     const std::vector<Scene*>& scenes() const { return loadedScenes_; }
-    // Destroys every object of every loaded scene at once and forgets the scenes.
+    // Destroys every object of every loaded scene at once and forgets the
+    // scenes; objects marked to survive loads stay.
     void unloadAll();
+    // Marks the root of `o` (and so its whole tree) to survive scene loads.
+    // It keeps the name of the scene it came from. Destroying it ends it.
+    void markSurvivesLoads(Object& o);
 
     // A new active object, as the last child of `parent` (or a root of the
     // active scene). Components added to it are created and enabled at once.
@@ -209,6 +215,7 @@ private:
     std::vector<std::unique_ptr<Scene>> allScenes_;
     std::vector<Scene*> loadedScenes_;
     Scene* activeScene_ = nullptr;
+    Scene* survivors_ = nullptr;
 
     CallbackList startList_{0}, physicsList_{1}, frameList_{2}, afterList_{3};
     RoutineScheduler routines_;

@@ -24,7 +24,7 @@ void dumpTree(const World& w, const Object& o, const std::string& path, const Du
     Json j;
     j["path"] = path;
     j["name"] = o.name();
-    j["scene"] = o.scene() ? o.scene()->name : "";
+    j["scene"] = o.originScene();
     j["activeSelf"] = o.activeSelf();
     j["activeInHierarchy"] = o.activeInHierarchy();
     j["localPosition"] = vec3Json(o.localPosition());

@@ -1,0 +1,167 @@
+#include "platform/store/SettingsStore.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+namespace throng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path tempFileOf(const fs::path& file) {
+    fs::path t = file;
+    t += ".tmp";
+    return t;
+}
+
+fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+std::string lastError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+bool writeAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Why the parsed file is not an object of 32-bit integers, or empty.
+std::string shapeProblem(const nlohmann::json& j) {
+    if (!j.is_object()) return "not a JSON object";
+    for (const auto& [key, v] : j.items()) {
+        bool fits = false;
+        if (v.is_number_unsigned()) fits = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+        else if (v.is_number_integer()) {
+            const int64_t x = v.get<int64_t>();
+            fits = x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
+        }
+        if (!fits) return "'" + key + "' is " + v.dump() + ", not a whole number that fits in 32 bits";
+    }
+    return {};
+}
+
+}  // namespace
+
+SettingsStore& SettingsStore::of(World& w) { return w.ensureSystem<SettingsStore>(); }
+
+SettingsStore::SettingsStore(World& w) : world_(w) {}
+
+void SettingsStore::open(const fs::path& file) {
+    file_ = file;
+    putAside_.clear();
+    values_.clear();
+    std::error_code ec;
+    fs::create_directories(folderOf(file_), ec);
+    if (ec) log().warn("settings: cannot make the folder of {}: {}", file_.string(), ec.message());
+    // A temporary file is what a crash left mid-write; the real file is whole.
+    fs::remove(tempFileOf(file_), ec);
+    load();
+}
+
+int SettingsStore::getInt(const std::string& key, int fallback) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+void SettingsStore::setInt(const std::string& key, int value) {
+    values_[key] = value;
+    world_.record("store", "setInt", nullptr, nlohmann::ordered_json::array({key, value}));
+    if (file_.empty()) return;
+    std::string error;
+    if (!save(error))
+        log().warn("settings: cannot save {} ({}); '{}' = {} is kept for this run only", file_.string(), error, key,
+                   value);
+}
+
+void SettingsStore::load() {
+    std::error_code ec;
+    if (!fs::exists(file_, ec)) return;
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return putAsideDamaged("it cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_discarded()) return putAsideDamaged("not valid JSON");
+    if (std::string why = shapeProblem(j); !why.empty()) return putAsideDamaged(why);
+    for (const auto& [key, v] : j.items()) values_[key] = static_cast<int>(v.get<int64_t>());
+}
+
+void SettingsStore::putAsideDamaged(const std::string& why) {
+    fs::path aside;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        aside = file_;
+        aside += ".damaged-" + std::to_string(n);
+        if (!fs::exists(aside, ec)) break;
+    }
+    fs::rename(file_, aside, ec);
+    if (ec) {
+        log().warn("settings: {} is damaged ({}) and cannot be moved aside ({}); playing on from defaults",
+                   file_.string(), why, ec.message());
+        return;
+    }
+    putAside_ = aside;
+    log().warn("settings: {} is damaged ({}); kept as {}, playing on from defaults", file_.string(), why,
+               aside.string());
+}
+
+bool SettingsStore::save(std::string& error) const {
+    // A std::map walks its keys in order, so the file is the same for the
+    // same values whatever order they were set in.
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [key, v] : values_) j[key] = v;
+    const std::string text = j.dump(2) + "\n";
+
+    const fs::path tmp = tempFileOf(file_);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = lastError("open");
+        return false;
+    }
+    bool ok = writeAll(fd, text);
+    if (!ok) error = lastError("write");
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = lastError("fsync");
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = lastError("close");
+    }
+    if (ok && ::rename(tmp.c_str(), file_.c_str()) != 0) {
+        ok = false;
+        error = lastError("rename");
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename lives in the folder: sync it too, or a power cut could
+    // bring back the old file.
+    int dir = ::open(folderOf(file_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace throng
