@@ -267,11 +267,162 @@ LEVELS = {
         "traps": [(-2.6, 45), (2.6, 88), (-2.6, 110), (2.6, 150)],
         "diamonds": [(x, z) for z, x in [(20, 0), (24, 0), (40, 2), (44, 2), (66, -2), (70, -2), (92, 0),
                                           (96, 0), (126, 2), (130, 2), (155, 0), (165, 0)]],
+        "plans": {
+            "good": [(0, 0), (18, -1.6), (38, 1.8), (70, -1.8), (106, 1.8), (146, -1.2), (160, 0)],
+            "poor": [(0, 0), (18, -1.6), (38, 1.8), (70, -1.8), (106, 1.8), (160, 0)],
+            "lose": [(0, 0), (18, 1.6), (38, -1.8), (70, 1.8), (106, -1.8), (146, 1.8)],
+        },
+    },
+    "level2": {
+        "name": "level2",
+        "speed": 8,
+        "startRunners": 2,
+        "track": [(0, 0), (-4, 35), (-10, 70), (-2, 105), (6, 140), (0, 175), (0, 195)],
+        "gates": [
+            ("single", "GateStart", 12, 8, False),
+            ("pair", "Gate2", 34, (6, True), (12, False)),
+            ("pair", "Gate3", 66, (15, False), (10, True)),
+            ("pair", "Gate4", 110, (12, True), (18, False)),
+            ("pair", "Gate5", 150, (20, False), (15, True)),
+        ],
+        "opponents": [("Opponent1", 0, 88, 14), ("Opponent2", 0, 130, 18)],
+        "traps": [(2.6, 50), (-2.6, 80), (-2.6, 122), (2.6, 165)],
+        "diamonds": [(x, z) for z, x in [(20, 0), (26, 0), (42, 2), (58, -2), (74, -2), (96, 0), (100, 0),
+                                          (118, 2), (138, 0), (158, -2), (170, 0), (180, 0)]],
+    },
+    "level3": {
+        "name": "level3",
+        "speed": 8.5,
+        "startRunners": 1,
+        "track": [(0, 0), (5, 30), (12, 60), (4, 95), (-6, 130), (-2, 170), (0, 200)],
+        "gates": [
+            ("single", "GateStart", 12, 10, False),
+            ("pair", "Gate2", 32, (20, False), (6, True)),
+            ("pair", "Gate3", 64, (10, True), (16, False)),
+            ("pair", "Gate4", 104, (22, False), (14, True)),
+            ("pair", "Gate5", 150, (18, True), (20, False)),
+        ],
+        "opponents": [("Opponent1", 0, 80, 16), ("Opponent2", 0, 122, 20), ("Opponent3", 0, 172, 12)],
+        "traps": [(-2.6, 48), (2.6, 90), (-2.6, 136), (2.6, 186)],
+        "diamonds": [(x, z) for z, x in [(22, 0), (40, 2), (56, 2), (72, -2), (98, 0), (114, -2), (128, 2),
+                                          (144, 0), (160, 2), (180, -2), (192, 0)]],
+    },
+    "level4": {
+        "name": "level4",
+        "speed": 9,
+        "startRunners": 1,
+        "track": [(0, 0), (-6, 30), (4, 65), (12, 100), (0, 135), (-8, 170), (0, 205), (0, 215)],
+        "gates": [
+            ("single", "GateStart", 12, 12, False),
+            ("pair", "Gate2", 34, (8, True), (18, False)),
+            ("pair", "Gate3", 70, (24, False), (12, True)),
+            ("pair", "Gate4", 112, (16, True), (22, False)),
+            ("pair", "Gate5", 158, (26, False), (18, True)),
+        ],
+        "opponents": [("Opponent1", 0, 88, 20), ("Opponent2", 0, 132, 22), ("Opponent3", 0, 180, 16)],
+        "traps": [(2.6, 50), (-2.6, 92), (2.6, 124), (-2.6, 146), (2.6, 196)],
+        "diamonds": [(x, z) for z, x in [(20, 0), (44, -2), (60, -2), (78, 2), (100, 0), (118, -2), (140, 2),
+                                          (164, 0), (176, 2), (190, -2), (205, 0)]],
+    },
+    "level5": {
+        "name": "level5",
+        "speed": 9.5,
+        "startRunners": 1,
+        "track": [(0, 0), (8, 30), (-4, 65), (-12, 100), (0, 135), (10, 170), (2, 205), (0, 225)],
+        "gates": [
+            ("single", "GateStart", 12, 12, False),
+            ("pair", "Gate2", 34, (22, False), (10, True)),
+            ("pair", "Gate3", 70, (14, True), (24, False)),
+            ("pair", "Gate4", 114, (28, False), (16, True)),
+            ("pair", "Gate5", 160, (20, True), (26, False)),
+        ],
+        "opponents": [("Opponent1", 0, 88, 22), ("Opponent2", 0, 134, 26), ("Opponent3", 0, 184, 20)],
+        "traps": [(-2.6, 50), (2.6, 94), (-2.6, 126), (2.6, 148), (-2.6, 200)],
+        "diamonds": [(x, z) for z, x in [(22, 0), (42, 2), (58, 2), (80, -2), (104, 0), (120, 2), (142, -2),
+                                          (168, 0), (176, -2), (194, 2), (212, 0)]],
     },
 }
 
 
+def follower_path(desc):
+    """The follower's straight legs between its samples (one per control
+    point, at parameter i / (N - 1)), as (z, distance along) pairs."""
+    import math
+    pts = track_points(desc["track"])
+    n = len(pts)
+    segs = (n - 1) // 3
+    samples = []
+    for i in range(n):
+        t = i / (n - 1)
+        seg = min(int(t * segs), segs - 1)
+        u = 1.0 if t >= 1 else t * segs - seg
+        p0, p1, p2, p3 = pts[seg * 3:seg * 3 + 4]
+        v = 1 - u
+        samples.append(tuple(v * v * v * p0[k] + 3 * v * v * u * p1[k] + 3 * v * u * u * p2[k] + u * u * u * p3[k]
+                             for k in (0, 2)))
+    out, dist = [(samples[0][1], 0.0)], 0.0
+    for a, b in zip(samples, samples[1:]):
+        dist += math.hypot(b[0] - a[0], b[1] - a[1])
+        out.append((b[1], dist))
+    return out
+
+
+def trace(desc, plan, start=0.5, end=45.0):
+    """A steering trace: tap at `start`, then hold and drag so that the
+    leader's sideways offset follows `plan`, a list of (z, offset) from which
+    each offset holds. Pixels per unit of offset follow from the drag gain
+    (dragSpeed x 0.02 s steps x 5 steps per 6 frames)."""
+    path = follower_path(desc)
+    speed = desc.get("speed", 8)
+    k = desc.get("dragSpeed", 1.2) * 0.02 * 5 / 6
+
+    def z_at(t):
+        d = (t - start) * speed
+        for (z0, d0), (z1, d1) in zip(path, path[1:]):
+            if d <= d1:
+                return z0 + (z1 - z0) * ((d - d0) / (d1 - d0) if d1 > d0 else 0)
+        return path[-1][0]
+
+    ev = [{"t": start, "type": "down", "x": 540, "y": 500}]
+    x, t = 540.0, start + 0.05
+    while t < end:
+        z = z_at(t)
+        offset = 0
+        for zz, oo in plan:
+            if z >= zz:
+                offset = oo
+        step = max(-14, min(14, 540 + offset / k - x))
+        if abs(step) > 0.5:
+            x += step
+            ev.append({"t": round(t, 3), "type": "move", "x": round(x, 1), "y": 500})
+        t += 0.05
+    ev.append({"t": end, "type": "up", "x": round(x, 1), "y": 500})
+    return ev
+
+
+def good_plan(desc):
+    """Steering that takes the better gate of each pair and keeps clear of
+    each trap: the offset to hold from each z on."""
+    marks = []
+    for g in desc.get("gates", []):
+        if g[0] == "pair":
+            (lv, ln), (rv, rn) = g[3], g[4]
+            left, right = (-lv if ln else lv), (-rv if rn else rv)
+            marks.append((g[2] - 12, -1.6 if left > right else 1.6))
+    for x, z in desc.get("traps", []):
+        marks.append((z - 7, -1.8 if x > 0 else 1.8))
+    marks.sort()
+    return [(0, 0)] + marks + [(desc["track"][-1][1] - 20, 0)]
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "trace":
+        # tools/levelgen.py trace level1 good > tests/fixtures/traces/level1-good.json
+        desc = LEVELS[sys.argv[2]]
+        plan = good_plan(desc) if sys.argv[3] == "auto" else desc["plans"][sys.argv[3]]
+        json.dump(trace(desc, plan), sys.stdout)
+        sys.stdout.write("\n")
+        return
     which = sys.argv[1] if len(sys.argv) > 1 else "level1"
     json.dump(level(LEVELS[which]), sys.stdout, indent=1)
     sys.stdout.write("\n")
