@@ -20,6 +20,8 @@ packages=(
     libglm-dev nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev
     # physics
     libbullet-dev
+    # audio output, haptics and controller rumble (the sounds are committed, so no sox)
+    libsdl2-dev libsdl2-mixer-dev
 )
 
 # Installed only when asked for by name, for work that the build itself does not need.

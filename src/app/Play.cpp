@@ -34,6 +34,7 @@ std::vector<throng::TraceEvent> builtInDrag() {
 int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     DataFolder data("");
     Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
+    s.openFacilities(data.path());
     throng::ScriptedInput input(builtInDrag());
     s.world.setInputSource(&input);
     try {

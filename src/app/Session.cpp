@@ -6,6 +6,11 @@
 #include <unistd.h>
 
 #include "game/GameComponents.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/audio/Audio.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
 
 #ifndef THRONG_SOURCE_ASSETS
 #define THRONG_SOURCE_ASSETS "assets"
@@ -23,6 +28,14 @@ fs::path defaultAssetsFolder() {
 Session::Session(const fs::path& assetsRoot) : assets(assetsRoot), loader(world, assets) {
     registerAllComponents();
     throng::SceneManager::install(world, assets);
+}
+
+void Session::openFacilities(const fs::path& dataDir, const std::string& audioDriver) {
+    throng::SettingsStore::of(world).open(dataDir / "settings.json");
+    throng::Analytics::of(world).open(dataDir / "analytics.jsonl");
+    throng::Audio::of(world).open(assets, audioDriver);
+    throng::Haptics::of(world);
+    throng::UiSystem::of(world);
 }
 
 throng::Scene& Session::load(const std::string& arg) {

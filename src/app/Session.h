@@ -22,6 +22,11 @@ struct Session {
     throng::Assets assets;
     throng::SceneLoader loader;
 
+    // Opens the run's data folder for the facilities that keep files there
+    // (saved settings, analytics), the audio device (`audioDriver`, "dummy"
+    // headless) and the interface's hit test.
+    void openFacilities(const std::filesystem::path& dataDir, const std::string& audioDriver = "dummy");
+
     // A build index ("1"), a file inside the assets folder
     // ("scenes/level1.json") or any scene file on disk. Throws
     // throng::SceneLoadError.

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputTrace.h"
 #include "platform/scene/StateDump.h"
+#include "platform/ui/UiSystem.h"
 
 namespace app {
 
@@ -112,7 +113,9 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     throng::logToFile((data->path() / "throng.log").string());
 
     Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
+    s.openFacilities(data->path());
     throng::ScriptedInput input(std::move(trace));
+    input.setClickResolver(throng::UiSystem::clickResolver(s.world));
     s.world.setInputSource(&input);
     s.world.random().seed(o.seed);
     s.world.input().setScreenSize(throng::Vec2(static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)));

@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "crowd/CrowdComponents.h"
+#include "flow/FlowComponents.h"
 #include "level_objects/LevelObjectComponents.h"
 #include "run/RunComponents.h"
 
@@ -8,6 +9,7 @@ void registerGameComponents(throng::Registry& r) {
     registerRunComponents(r);
     registerCrowdComponents(r);
     registerLevelObjectComponents(r);
+    registerFlowComponents(r);
 }
 
 void registerAllComponents() {

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Log.h"
+
 namespace throng {
 
 namespace {
@@ -41,8 +43,14 @@ std::vector<TraceEvent> parseTrace(const nlohmann::json& doc, const std::string&
             ev.type = TraceEvent::Type::Frame;
             ev.dt = number(e, "dt", where);
             if (!(ev.dt > 0)) throw TraceError(where + ": \"dt\" must be above 0");
+        } else if (type == "click") {
+            ev.type = TraceEvent::Type::Click;
+            if (!e.contains("path")) throw TraceError(where + ": missing \"path\"");
+            if (!e["path"].is_string() || e["path"].get<std::string>().empty())
+                throw TraceError(where + ": \"path\" must be an object path such as \"Canvas/StartButton\"");
+            ev.path = e["path"].get<std::string>();
         } else {
-            throw TraceError(where + ": unknown type \"" + type + "\" (known: down, move, up, key, frame)");
+            throw TraceError(where + ": unknown type \"" + type + "\" (known: down, move, up, key, frame, click)");
         }
         out.push_back(std::move(ev));
     }
@@ -72,6 +80,17 @@ void ScriptedInput::poll(double frameTime, InputEvents& out) {
             case TraceEvent::Type::Move: out.pointer.push_back({InputEvents::Kind::Move, e.position}); break;
             case TraceEvent::Type::Key: out.keys.push_back(e.key); break;
             case TraceEvent::Type::Frame: break;
+            case TraceEvent::Type::Click: {
+                const std::optional<Vec2> at = resolveClick_ ? resolveClick_(e.path) : std::nullopt;
+                if (!at) {
+                    log().warn("input trace: the click at t={} on '{}' is skipped: nothing shown there{}", e.t, e.path,
+                               resolveClick_ ? "" : " (this run has no interface to click)");
+                    break;
+                }
+                out.pointer.push_back({InputEvents::Kind::Down, *at});
+                out.pointer.push_back({InputEvents::Kind::Up, *at});
+                break;
+            }
         }
     }
 }

@@ -8,6 +8,8 @@
 #include "platform/render/TextLabel.h"
 #include "platform/scene/Registry.h"
 #include "platform/spline/TrackSpline.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Widgets.h"
 
 namespace throng {
 
@@ -23,6 +25,12 @@ void registerEngineComponents(Registry& r) {
     r.add<TextLabel>();
     r.add<SpriteRenderer>();
     r.add<MeshRenderer>();
+    r.add<Canvas>();
+    r.add<UiRect>();
+    r.add<UiText>();
+    r.add<UiImage>();
+    r.add<UiSlider>();
+    r.add<UiButton>();
 }
 
 }  // namespace throng

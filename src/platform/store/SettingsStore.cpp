@@ -48,8 +48,9 @@ std::string shapeProblem(const nlohmann::json& j) {
     if (!j.is_object()) return "not a JSON object";
     for (const auto& [key, v] : j.items()) {
         bool fits = false;
-        if (v.is_number_unsigned()) fits = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
-        else if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            fits = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+        } else if (v.is_number_integer()) {
             const int64_t x = v.get<int64_t>();
             fits = x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
         }

@@ -1,0 +1,19 @@
+#include "flow/AudioManager.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/core/World.h"
+
+using namespace throng;
+
+void AudioManager::onCreate() {
+    if (instance) {
+        // Not the instance, so nothing can reach it before it goes at the
+        // end of the frame.
+        world().destroy(object());
+        return;
+    }
+    instance = Ref<AudioManager>(this);
+    world().markSurvivesLoads(object());
+}
+
+void AudioManager::playMyClip(std::string clip) { Audio::of(world()).playOneShot(clip, fxSource.get()); }

@@ -1,0 +1,29 @@
+#include "flow/CoinMovingUi.h"
+
+#include "flow/HapticManager.h"
+#include "flow/LevelingSystem.h"
+#include "platform/store/SettingsStore.h"
+
+using namespace throng;
+
+void CoinMovingUi::onEnable() { startRoutine(delayToMove()); }
+
+Routine CoinMovingUi::delayToMove() {
+    co_await wait(delay);
+    canMove = true;
+}
+
+void CoinMovingUi::onFrame() {
+    if (!toTransform) return;
+    Object& self = object();
+    const Vec3 target = toTransform->position();
+    if (canMove) self.setPosition(vec::moveTowards(self.position(), target, speed * world().deltaTime()));
+    if (vec::distance(self.position(), target) > kLandingDistance || isDead) return;
+    isDead = true;
+    // Each landing reads the total afresh, so several landing in one frame
+    // each count once.
+    SettingsStore& store = SettingsStore::of(world());
+    store.setInt(LevelingSystem::kDiamonds, store.getInt(LevelingSystem::kDiamonds) + 1);
+    if (HapticManager::instance) HapticManager::instance->playTheLightHaptics();
+    world().destroy(self);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The win screen's diamond reward (a scene singleton). When the win screen
+// shows, the reward is the level's diamonds times the multiplier reached on
+// the stairs; it is shown but not saved. When the player goes on, it is paid
+// into the saved DIAMONDS total: at most 50 diamonds fly to the counter, each
+// adding one as it lands (CoinMovingUi), and the rest is added at once. The
+// total's counter follows the saved value, so it climbs as they land.
+
+#include <cstdint>
+
+#include "platform/scene/Table.h"
+#include "platform/ui/Widgets.h"
+
+class DiamondRewardSystem final : public throng::Component {
+    THRONG_COMPONENT(DiamondRewardSystem)
+public:
+    throng::Template flyingDiamond;
+    throng::Ref<throng::Object> panel;
+    throng::Ref<throng::Object> nextButton;
+    throng::Ref<throng::UiText> diamondCollectedText;
+    throng::Ref<throng::UiText> totalDiamondsText;
+    float coinMin = 0;
+    float coinMax = 0;
+
+    static inline throng::Ref<DiamondRewardSystem> instance;
+
+    // More than this many would crowd the screen; the rest is paid at once.
+    static constexpr std::int32_t kMostFlying = 50;
+
+    static void describe(throng::Table<DiamondRewardSystem>& t) {
+        t.setting("flyingDiamond", &DiamondRewardSystem::flyingDiamond)
+            .tooltip("The flying diamond (with CoinMovingUi), kept hidden; copies are made beside it");
+        t.setting("panel", &DiamondRewardSystem::panel).tooltip("The reward panel, hidden when the diamonds fly");
+        t.setting("nextButton", &DiamondRewardSystem::nextButton).tooltip("Hidden when the diamonds fly");
+        t.setting("diamondCollectedText", &DiamondRewardSystem::diamondCollectedText).tooltip("Shows the reward");
+        t.setting("totalDiamondsText", &DiamondRewardSystem::totalDiamondsText).tooltip("Shows the saved total");
+        t.setting("coinMin", &DiamondRewardSystem::coinMin).tooltip("Least scatter around the flying diamond's place");
+        t.setting("coinMax", &DiamondRewardSystem::coinMax).tooltip("Most scatter around the flying diamond's place");
+        t.state("diamonds", &DiamondRewardSystem::diamonds);
+        t.operation("setTheDiamondsAmount", &DiamondRewardSystem::setTheDiamondsAmount);
+        t.operation("spawnDiamonds", &DiamondRewardSystem::spawnDiamonds);
+        t.operation("returnTheDiamonds", &DiamondRewardSystem::returnTheDiamonds);
+    }
+
+    void setTheDiamondsAmount();
+    void spawnDiamonds(std::int32_t amount);
+    std::int32_t returnTheDiamonds() const { return diamonds; }
+
+protected:
+    void onCreate() override;
+    void onPhysicsStep() override;
+
+private:
+    std::int32_t diamonds = 0;
+};

@@ -1,0 +1,16 @@
+#include "flow/PlayAudioClip.h"
+
+#include "flow/AudioManager.h"
+
+using namespace throng;
+
+void PlayAudioClip::onCreate() { startRoutine(delayedPlay()); }
+
+Routine PlayAudioClip::delayedPlay() {
+    co_await wait(delay);
+    playTheClip();
+}
+
+void PlayAudioClip::playTheClip() {
+    if (AudioManager::instance) AudioManager::instance->playMyClip(audioClip);
+}

@@ -1,0 +1,129 @@
+#include "platform/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+
+#include "platform/core/Log.h"
+
+namespace throng {
+
+struct Audio::Clip {
+    Mix_Chunk* chunk = nullptr;
+};
+
+namespace {
+
+// The mixer is one per process: SDL opens one output and SDL_mixer's
+// channels are global, so the worlds that use audio share it.
+int mixerUsers = 0;
+
+// With no part of SDL left running, SDL_Quit frees what SDL keeps besides
+// (the driver hint); it would stop a window's video, so only then.
+void quitAudioSubsystem() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+bool openMixer(const std::string& driver) {
+    if (mixerUsers > 0) {
+        ++mixerUsers;
+        return true;
+    }
+    // A normal hint, so SDL_AUDIODRIVER in the environment still decides.
+    if (driver.empty())
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    else
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log().warn("audio: no audio driver '{}' ({}); playing without sound", driver, SDL_GetError());
+        quitAudioSubsystem();
+        return false;
+    }
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+        log().warn("audio: cannot open the output on '{}' ({}); playing without sound", SDL_GetCurrentAudioDriver(),
+                   Mix_GetError());
+        quitAudioSubsystem();
+        return false;
+    }
+    Mix_AllocateChannels(Audio::kChannels);
+    log().info("audio: output open on '{}'", SDL_GetCurrentAudioDriver());
+    ++mixerUsers;
+    return true;
+}
+
+void closeMixer() {
+    if (mixerUsers == 0 || --mixerUsers > 0) return;
+    Mix_CloseAudio();
+    quitAudioSubsystem();
+}
+
+}  // namespace
+
+Audio& Audio::of(World& w) { return w.ensureSystem<Audio>(); }
+
+Audio::Audio(World& w) : world_(w) {}
+
+Audio::~Audio() { close(); }
+
+bool Audio::open(const Assets& assets, const std::string& driver) {
+    close();
+    assets_ = assets;
+    open_ = openMixer(driver);
+    return open_;
+}
+
+void Audio::close() {
+    for (auto& [name, c] : clips_) {
+        // Freeing a chunk stops the channels still playing it.
+        if (c) Mix_FreeChunk(c->chunk);
+        delete c;
+    }
+    clips_.clear();
+    if (open_) closeMixer();
+    open_ = false;
+}
+
+Audio::Clip* Audio::clip(const std::string& name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    Clip* found = nullptr;
+    std::string why = "no sounds/" + name + ".wav or .ogg";
+    try {
+        for (const char* ext : {".wav", ".ogg"}) {
+            const std::filesystem::path path = assets_->resolve("sounds/" + name + ext);
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(path, ec)) continue;
+            SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+            // Closed here rather than by SDL_mixer, which forgets to when a
+            // file is too short to be a sound.
+            Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+            if (rw) SDL_RWclose(rw);
+            if (!chunk) {
+                why = path.string() + ": " + Mix_GetError();
+                break;
+            }
+            found = new Clip{chunk};
+            break;
+        }
+    } catch (const AssetError& e) {
+        why = e.what();
+    }
+    if (!found) log().warn("audio: clip '{}' cannot play ({})", name, why);
+    clips_.emplace(name, found);
+    return found;
+}
+
+bool Audio::preload(const std::string& name) { return open_ && clip(name) != nullptr; }
+
+void Audio::playOneShot(const std::string& name, const Object* target) {
+    world_.record("audio", "playOneShot", target, nlohmann::ordered_json::array({name}));
+    if (!open_) return;
+    Clip* c = clip(name);
+    if (!c) return;
+    if (Mix_PlayChannel(-1, c->chunk, 0) < 0) log().debug("audio: all {} channels busy; '{}' dropped", kChannels, name);
+}
+
+int Audio::sounding() const { return mixerUsers > 0 ? Mix_Playing(-1) : 0; }
+
+}  // namespace throng

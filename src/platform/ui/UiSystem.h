@@ -1,0 +1,75 @@
+#pragma once
+// The interface's facility: knows the live canvases, answers what is under a
+// screen point, and follows the primary pointer from press to release so
+// buttons know when they are clicked.
+//
+// Made on first use (a canvas going live makes it); it installs the input's
+// hit test, so Input::isPointerOverUi is true over any live raycast target
+// of any live canvas: an enabled UiImage with raycastTarget, or an enabled
+// UiButton, on an object active in the hierarchy.
+//
+// Draw order, which decides what is on top: canvases by sortingOrder, then in
+// hierarchy order; within a canvas, a parent before its children and later
+// siblings over earlier ones. A canvas under another canvas is drawn as its
+// own canvas, not as part of the outer one.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+
+namespace throng {
+
+class UiButton;
+
+class UiSystem final : public FrameSystem {
+public:
+    static UiSystem& of(World& w);
+    explicit UiSystem(World& w);
+
+    // The topmost raycast target under `p` (screen pixels), or null.
+    Component* raycast(Vec2 p) const;
+    bool isOverUi(Vec2 p) const { return raycast(p) != nullptr; }
+    // The button that a tap at `p` lands on: the one on the topmost target's
+    // object or nearest above it within its canvas; null when the topmost
+    // target belongs to no button (an image over a button shields it).
+    UiButton* buttonAt(Vec2 p) const;
+
+    // The button clicked in this frame, or null. The pointer is followed once
+    // per frame, at the first ask, so what a click does (hiding its panel,
+    // showing another with a button in the same place) cannot make a second
+    // click in the same frame.
+    UiButton* clickedThisFrame();
+    // The button the pointer went down on and has not yet been released.
+    UiButton* pressedButton() const { return pressed_.get(); }
+
+    // The centre of the object at `path` on the screen, for a scripted click;
+    // none (with the reason in `why`) when nothing active with a screen
+    // rectangle is there.
+    static std::optional<Vec2> clickPoint(World& w, const std::string& path, std::string* why = nullptr);
+    // A resolver for ScriptedInput over this world's interface.
+    static std::function<std::optional<Vec2>(const std::string& path)> clickResolver(World& w);
+
+    // A frame in which no button is live still moves the pointer's press on,
+    // so a later release is not matched with a stale press.
+    void advanceTweens(float /*dt*/) override { followPointer(); }
+
+private:
+    friend class Canvas;
+    void addCanvas(Canvas& c);
+    void removeCanvas(Canvas& c);
+    std::vector<Canvas*> canvasesInDrawOrder() const;
+    void followPointer();
+
+    World& world_;
+    std::vector<Ref<Canvas>> canvases_;
+    Ref<UiButton> pressed_;
+    Ref<UiButton> clicked_;
+    int64_t followedFrame_ = -1;
+};
+
+}  // namespace throng

@@ -1,0 +1,221 @@
+#include "platform/store/SettingsStore.h"
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/CapturedLog.h"
+#include "support/TempDir.h"
+
+namespace throng::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path asideOf(const fs::path& file, int n) {
+    fs::path p = file;
+    p += ".damaged-" + std::to_string(n);
+    return p;
+}
+
+TEST(SettingsStore, KeepsNamedIntegersAcrossRunsInASortedFile) {
+    TempDir dir;
+    const fs::path file = dir / "data" / "settings.json";  // the folder is made on open
+    {
+        World world;
+        auto& store = SettingsStore::of(world);
+        store.open(file);
+        EXPECT_EQ(store.getInt("start"), 0);
+        EXPECT_EQ(store.getInt("start", 7), 7);
+        EXPECT_FALSE(store.hasKey("start"));
+
+        store.setInt("SCENEX", 3);
+        store.setInt("CURRENTLEVEL", -2);
+        store.setInt("BEST", INT_MAX);
+        store.setInt("COLOR", INT_MIN);
+        store.setInt("SCENEX", 4);
+        EXPECT_EQ(store.getInt("SCENEX", 9), 4);
+        EXPECT_TRUE(store.hasKey("SCENEX"));
+
+        // Writes are recorded, reads are not.
+        std::vector<nlohmann::ordered_json> written;
+        for (const auto& r : world.calls().records()) {
+            EXPECT_EQ(r.facility, "store");
+            EXPECT_EQ(r.call, "setInt");
+            EXPECT_EQ(r.target, "");
+            written.push_back(r.args);
+        }
+        EXPECT_EQ(written,
+                  (std::vector<nlohmann::ordered_json>{
+                      {"SCENEX", 3}, {"CURRENTLEVEL", -2}, {"BEST", INT_MAX}, {"COLOR", INT_MIN}, {"SCENEX", 4}}));
+    }
+    EXPECT_EQ(readText(file),
+              "{\n  \"BEST\": 2147483647,\n  \"COLOR\": -2147483648,\n  \"CURRENTLEVEL\": -2,\n"
+              "  \"SCENEX\": 4\n}\n");
+
+    World world;
+    auto& store = SettingsStore::of(world);
+    store.open(file);
+    EXPECT_EQ(store.getInt("SCENEX"), 4);
+    EXPECT_EQ(store.getInt("CURRENTLEVEL"), -2);
+    EXPECT_EQ(store.getInt("BEST"), INT_MAX);
+    EXPECT_EQ(store.getInt("COLOR", 5), INT_MIN);
+    EXPECT_FALSE(store.hasKey("start"));
+}
+
+TEST(SettingsStore, ADamagedFileIsPutAsideAndPlayGoesOnFromDefaults) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"empty", ""},
+        {"cut off", "{\"SCENEX\": 3,"},
+        {"not JSON", "SCENEX=3"},
+        {"an array", "[1, 2]"},
+        {"a bare number", "3"},
+        {"a text value", "{\"SCENEX\": \"3\"}"},
+        {"a fraction", "{\"SCENEX\": 3.5}"},
+        {"a flag", "{\"SCENEX\": true}"},
+        {"a null", "{\"SCENEX\": null}"},
+        {"an object value", "{\"SCENEX\": {\"a\": 1}}"},
+        {"above 32 bits", "{\"SCENEX\": 2147483648}"},
+        {"below 32 bits", "{\"SCENEX\": -2147483649}"},
+        {"one bad value among good ones", "{\"BEST\": 1, \"SCENEX\": 1e3}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "settings.json";
+        writeText(file, c.text);
+        CapturedLog log;
+        World world;
+        auto& store = SettingsStore::of(world);
+        store.open(file);
+
+        EXPECT_FALSE(store.hasKey("SCENEX"));
+        EXPECT_FALSE(store.hasKey("BEST"));
+        EXPECT_EQ(store.getInt("SCENEX", 1), 1);
+        EXPECT_EQ(store.putAside(), asideOf(file, 1));
+        EXPECT_EQ(readText(asideOf(file, 1)), c.text);
+        EXPECT_FALSE(fs::exists(file));
+        const auto warnings = log.warnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("damaged"), std::string::npos) << warnings[0];
+
+        // Play goes on and saves afresh.
+        store.setInt("SCENEX", 5);
+        World next;
+        auto& reopened = SettingsStore::of(next);
+        reopened.open(file);
+        EXPECT_EQ(reopened.getInt("SCENEX"), 5);
+        EXPECT_TRUE(reopened.putAside().empty());
+    }
+}
+
+TEST(SettingsStore, EachDamagedFileKeepsAPlaceOfItsOwn) {
+    TempDir dir;
+    const fs::path file = dir / "settings.json";
+    for (const char* text : {"first", "second"}) {
+        writeText(file, text);
+        World world;
+        SettingsStore::of(world).open(file);
+    }
+    EXPECT_EQ(readText(asideOf(file, 1)), "first");
+    EXPECT_EQ(readText(asideOf(file, 2)), "second");
+}
+
+TEST(SettingsStore, WhatACrashLeftMidWriteIsIgnoredAndCleared) {
+    TempDir dir;
+    const fs::path file = dir / "settings.json";
+    fs::path tmp = file;
+    tmp += ".tmp";
+    writeText(file, "{\"SCENEX\": 2}");
+    writeText(tmp, "{\"SCENEX\": 3, \"CURR");
+    CapturedLog log;
+    World world;
+    auto& store = SettingsStore::of(world);
+    store.open(file);
+    EXPECT_EQ(store.getInt("SCENEX"), 2);
+    EXPECT_TRUE(store.putAside().empty());
+    EXPECT_TRUE(log.warnings().empty());
+    EXPECT_FALSE(fs::exists(tmp));
+}
+
+TEST(SettingsStore, AWriteTheDiskRefusesKeepsTheValueForTheRun) {
+    TempDir dir;
+    writeText(dir / "blocker", "a file where the folder should be");
+    CapturedLog log;
+    World world;
+    auto& store = SettingsStore::of(world);
+    store.open(dir / "blocker" / "settings.json");
+    store.setInt("DIAMONDS", 12);
+    EXPECT_EQ(store.getInt("DIAMONDS"), 12);
+    const auto warnings = log.warnings();
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find("cannot save"), std::string::npos) << warnings.back();
+}
+
+// A child process writes two keys over and over (n, then m := n, so every
+// whole file has m = n or m = n - 1), and is killed at random moments.
+// Whatever the moment, the file must load whole: no damage, n never below
+// what an earlier kill left, and m one of the two values a whole file holds.
+TEST(SettingsStore, AKillAtAnyMomentLeavesAWholeFileThatNeverGoesBack) {
+    TempDir dir;
+    const fs::path file = dir / "settings.json";
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> pauseUs(0, 4000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+
+    fs::path tmp = file;
+    tmp += ".tmp";
+    int last = 0, kills = 0, midWrite = 0;
+    for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            World world;
+            auto& store = SettingsStore::of(world);
+            store.open(file);
+            // First settle a pair an earlier kill broke, then go on.
+            int v = store.getInt("n");
+            store.setInt("m", v);
+            for (++v;; ++v) {
+                store.setInt("n", v);
+                store.setInt("m", v);
+                world.calls().clear();
+            }
+        }
+        usleep(static_cast<useconds_t>(pauseUs(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+        midWrite += fs::exists(tmp);
+
+        CapturedLog log;
+        World world;
+        auto& store = SettingsStore::of(world);
+        store.open(file);
+        ASSERT_TRUE(store.putAside().empty()) << "after kill " << kills;
+        ASSERT_TRUE(log.warnings().empty()) << log.warnings().front();
+        const int n = store.getInt("n"), m = store.getInt("m");
+        ASSERT_GE(n, last) << "after kill " << kills;
+        ASSERT_TRUE(m == n || m == n - 1) << "n " << n << ", m " << m << " after kill " << kills;
+        last = n;
+    }
+    EXPECT_GE(kills, 100);
+    EXPECT_GT(last, 0) << "the writer never got to write";
+    // A temporary file left behind means the kill landed inside a write.
+    EXPECT_GT(midWrite, 0) << "no kill landed inside a write, so nothing was tried";
+}
+
+}  // namespace
+}  // namespace throng::test

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+
+namespace throng::test {
+namespace {
+
+::testing::AssertionResult rectNear(const char* expr, const char*, const std::optional<ScreenRect>& r,
+                                    const ScreenRect& want) {
+    constexpr float kTolerance = 0.01f;  // a hundredth of a pixel
+    if (!r) return ::testing::AssertionFailure() << expr << " has no screen rectangle";
+    const Vec2 dMin = r->min - want.min, dSize = r->size - want.size;
+    if (std::fabs(dMin.x) <= kTolerance && std::fabs(dMin.y) <= kTolerance && std::fabs(dSize.x) <= kTolerance &&
+        std::fabs(dSize.y) <= kTolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << expr << " is min (" << r->min.x << ", " << r->min.y << ") size ("
+                                         << r->size.x << ", " << r->size.y << "), expected min (" << want.min.x << ", "
+                                         << want.min.y << ") size (" << want.size.x << ", " << want.size.y << ")";
+}
+#define EXPECT_RECT_NEAR(r, want) EXPECT_PRED_FORMAT2(rectNear, r, want)
+
+struct Layout {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    ScreenRect onReference;  // 1080x1920: one unit is one pixel
+    ScreenRect onTallPhone;  // 1440x3200: scaled by width, 4/3 pixels per unit
+};
+
+// Worked out by hand from the anchors, not from the code.
+const Layout kLayouts[] = {
+    {"stretched with a margin",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {0, 0},
+     {-100, -200},
+     {{50, 100}, {980, 1720}},
+     {{66.667f, 133.333f}, {1306.667f, 2933.333f}}},
+    {"pinned to the top-right corner by its own corner",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-20, -30},
+     {200, 100},
+     {{860, 1790}, {200, 100}},
+     {{1146.667f, 3026.667f}, {266.667f, 133.333f}}},
+    {"pinned to the bottom middle",
+     {0.5f, 0},
+     {0.5f, 0},
+     {0.5f, 0},
+     {0, 50},
+     {400, 120},
+     {{340, 50}, {400, 120}},
+     {{453.333f, 66.667f}, {533.333f, 160}}},
+    {"a bar across the top",
+     {0, 1},
+     {1, 1},
+     {0.5f, 1},
+     {0, 0},
+     {0, 150},
+     {{0, 1770}, {1080, 150}},
+     {{0, 3000}, {1440, 200}}},
+    {"stretched over part of the screen, pivot at its corner",
+     {0.25f, 0.25f},
+     {0.75f, 0.5f},
+     {0, 0},
+     {10, 20},
+     {0, 0},
+     {{280, 500}, {540, 480}},
+     {{373.333f, 826.667f}, {720, 800}}},
+    {"centred, pivot off centre",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.25f, 0.75f},
+     {0, 0},
+     {200, 100},
+     {{490, 885}, {200, 100}},
+     {{653.333f, 1500}, {266.667f, 133.333f}}},
+};
+
+TEST(UiLayout, AnchorsAndPivotsPlaceWidgetsOnTheReferenceAndOnATallerScreen) {
+    World world;
+    world.input().setScreenSize({1080, 1920});
+    Object& canvasObject = world.createObject("Canvas");
+    Canvas& canvas = canvasObject.addComponent<Canvas>();
+    canvas.scaleWithScreenSize = true;  // reference 1080x1920, keeping the width
+    std::vector<const UiRect*> rects;
+    for (const Layout& l : kLayouts) {
+        UiRect& r = world.createObject(l.name, &canvasObject).addComponent<UiRect>();
+        r.anchorMin = l.anchorMin;
+        r.anchorMax = l.anchorMax;
+        r.pivot = l.pivot;
+        r.anchoredPosition = l.anchoredPosition;
+        r.sizeDelta = l.sizeDelta;
+        rects.push_back(&r);
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        SCOPED_TRACE(kLayouts[i].name);
+        EXPECT_RECT_NEAR(rects[i]->screenRect(), kLayouts[i].onReference);
+    }
+    // The same layout once the screen changes, with nothing told.
+    world.input().setScreenSize({1440, 3200});
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        SCOPED_TRACE(kLayouts[i].name);
+        EXPECT_RECT_NEAR(rects[i]->screenRect(), kLayouts[i].onTallPhone);
+    }
+}
+
+TEST(UiLayout, ChildrenArePlacedInTheirParentsRectangle) {
+    World world;
+    world.input().setScreenSize({1080, 1920});
+    Object& canvasObject = world.createObject("Canvas");
+    canvasObject.addComponent<Canvas>();
+    // A 600x400 panel whose lower-left corner is at (100, 200).
+    Object& panel = world.createObject("Panel", &canvasObject);
+    UiRect& p = panel.addComponent<UiRect>();
+    p.anchorMin = p.anchorMax = p.pivot = {0, 0};
+    p.anchoredPosition = {100, 200};
+    p.sizeDelta = {600, 400};
+    // A plain object in between takes its parent's rectangle.
+    Object& group = world.createObject("Group", &panel);
+    Object& inset = world.createObject("Inset", &group);
+    UiRect& i = inset.addComponent<UiRect>();
+    i.anchorMin = {0, 0};
+    i.anchorMax = {1, 1};
+    i.sizeDelta = {-20, -40};
+    Object& badge = world.createObject("Badge", &inset);
+    UiRect& b = badge.addComponent<UiRect>();
+    b.anchorMin = b.anchorMax = b.pivot = {1, 1};
+    b.sizeDelta = {50, 50};
+
+    EXPECT_RECT_NEAR(UiRect::screenRectOf(group), (ScreenRect{{100, 200}, {600, 400}}));
+    EXPECT_RECT_NEAR(UiRect::screenRectOf(inset), (ScreenRect{{110, 220}, {580, 360}}));
+    EXPECT_RECT_NEAR(UiRect::screenRectOf(badge), (ScreenRect{{640, 530}, {50, 50}}));
+    EXPECT_RECT_NEAR(UiRect::screenRectOf(canvasObject), (ScreenRect{{0, 0}, {1080, 1920}}));
+    EXPECT_FALSE(UiRect::screenRectOf(world.createObject("Elsewhere")).has_value());
+}
+
+TEST(UiLayout, ScaleFactorFollowsWidthHeightOrBetween) {
+    const struct {
+        Vec2 screen;
+        bool scaleWithScreenSize;
+        float match;
+        float scale;
+    } cases[] = {
+        {{1080, 1920}, true, 0.0f, 1.0f},
+        {{540, 1920}, true, 0.0f, 0.5f},
+        {{540, 1920}, true, 1.0f, 1.0f},
+        {{2160, 960}, true, 0.5f, 1.0f},  // twice as wide, half as tall: the blend keeps the size
+        {{2160, 1920}, true, 0.5f, std::sqrt(2.0f)},
+        {{1440, 3200}, true, 0.0f, 4.0f / 3.0f},
+        {{540, 960}, false, 0.0f, 1.0f},  // pixels, whatever the screen
+    };
+    World world;
+    Canvas& canvas = world.createObject("Canvas").addComponent<Canvas>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
+        world.input().setScreenSize(c.screen);
+        canvas.scaleWithScreenSize = c.scaleWithScreenSize;
+        canvas.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5f);
+    }
+}
+
+}  // namespace
+}  // namespace throng::test
