@@ -1,5 +1,7 @@
 #include "crowd/FormationManager.h"
 
+#include "flow/CoreLoopUi.h"
+
 #include <charconv>
 
 #include "level_objects/EndingLine.h"
@@ -91,6 +93,7 @@ void FormationManager::checkIfDead() {
         play("Win");
         if (playerMovement) playerMovement->stopMoving();
         world().record("screens", "onWinningGame", &object());
+        if (CoreLoopUi::instance) CoreLoopUi::instance->onWinningGame();
         if (CameraFollow* camera = CameraFollow::instance.get()) camera->showCameraConfetti();
     }
 }
@@ -101,6 +104,7 @@ void FormationManager::checkForPlayerDeathCondition() {
     if (currentSizeOfCrowd <= 0 && firstGateDone && !isDead && !lineCrossed()) {
         isDead = true;
         world().record("screens", "onLoosingGame", &object());
+        if (CoreLoopUi::instance) CoreLoopUi::instance->onLoosingGame();
         play("Defeat");
         if (playerMovement) playerMovement->stopMoving();
     }

@@ -1,5 +1,7 @@
 #include "level_objects/DiamondGem.h"
 
+#include "flow/HapticManager.h"
+
 #include "level_objects/DiamondsInLevelManager.h"
 #include "level_objects/FameCurrency.h"
 #include "platform/core/World.h"
@@ -32,8 +34,7 @@ void DiamondGem::collectGem() {
     // Out of the diamond first, so the burst stays where the diamond was.
     if (explodeFx) explodeFx->setParent(nullptr, true);
     if (DiamondsInLevelManager::instance) DiamondsInLevelManager::instance->increaseTheDiamondCount();
-    // The haptics facility joins here: HapticManager::instance->playTheSoftHaptics().
-    world().record("haptics", "playTheSoftHaptics", &object());
+    if (HapticManager::instance) HapticManager::instance->playTheSoftHaptics();
     if (explodeFx) playEffect(*explodeFx, kBurstLifetime);
     world().destroy(object());
 }

@@ -1,5 +1,6 @@
 #include "run/PlayerMovement.h"
 
+#include "flow/CoreLoopUi.h"
 #include "level_objects/EndingPodium.h"
 #include "level_objects/EndingStair.h"
 #include "run/CameraFollow.h"
@@ -75,8 +76,8 @@ Routine PlayerMovement::stopOnPodium() {
     if (CameraFollow::instance) CameraFollow::instance->onPodiumRotation();
     if (formationManager) formationManager->destroyRemainingOnPodium();
     co_await wait(0.25);
-    // The win screen reaches nobody until the screens exist; the call is
-    // recorded so a run's report shows it.
+    // Recorded too, so a run's report shows when the win was asked for.
     world().record("screens", "onWinningGame", &object());
+    if (CoreLoopUi::instance) CoreLoopUi::instance->onWinningGame();
     if (CameraFollow::instance) CameraFollow::instance->showCameraConfetti();
 }

@@ -1,6 +1,7 @@
 #include "run/StartTheGame.h"
 
 #include "platform/core/World.h"
+#include "flow/HapticManager.h"
 #include "run/PlayerMovement.h"
 
 using namespace throng;
@@ -23,7 +24,6 @@ void StartTheGame::hideTutorial() {
     if (firstClick || !PlayerMovement::instance) return;
     firstClick = true;
     if (startingPanel) startingPanel->setActive(false);
-    // The haptics facility joins here; until then the tap is recorded.
-    world().record("haptics", "playTheSoftHaptics", &object());
+    if (HapticManager::instance) HapticManager::instance->playTheSoftHaptics();
     PlayerMovement::instance->onFirstClick();
 }

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kDiamondScene = R"({
   "objects": [
     {"name": "Diamonds", "components": [{"type": "DiamondsInLevelManager"}]},
+    {"name": "Haptics", "components": [{"type": "HapticManager"}]},
     {"name": "Diamond", "position": [3, 0, 7], "components": [
         {"type": "DiamondGem", "fields": {"explodeFx": "Diamond/Burst"}},
         {"type": "SphereCollider", "fields": {"isTrigger": true}}],
@@ -56,7 +57,7 @@ struct DiamondWorld {
     int softTaps() const {
         int n = 0;
         for (const auto& r : world.calls().records())
-            if (r.facility == "haptics" && r.call == "playTheSoftHaptics") ++n;
+            if (r.facility == "haptics" && r.call == "soft") ++n;
         return n;
     }
     int count() const { return DiamondsInLevelManager::instance->returnTotalDiamonds(); }

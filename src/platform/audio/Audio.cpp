@@ -37,7 +37,8 @@ bool openMixer(const std::string& driver) {
     else
         SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log().warn("audio: no audio driver '{}' ({}); playing without sound", driver, SDL_GetError());
+        log().warn("audio: no audio driver '{}' ({}); playing without sound", driver.empty() ? "default" : driver,
+                   SDL_GetError());
         quitAudioSubsystem();
         return false;
     }
