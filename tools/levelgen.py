@@ -233,7 +233,7 @@ def level(desc):
             obj("Ground", [comp("BoxCollider", size=[80, 1, ground_len]), mesh("ground", "ground")],
                 position=[0, -0.5, ground_len / 2 - 20]),
             track,
-            obj("Managers", [], [
+            obj("Managers", [comp("PlayFromAnyScene")], [
                 obj("LevelReward", [comp("LevelRewardManager")]),
                 obj("Diamonds", [comp("DiamondsInLevelManager")]),
             ]),

@@ -1,5 +1,7 @@
 // The full first level played headless through `throng simulate` with
-// recorded steering: a good run, a poor one and a losing one. Each is checked
+// recorded steering: a good run, a poor one and a losing one. Started on its
+// own, the level goes through the core scene first (a fresh data folder
+// names level 1), which the traces allow for. Each is checked
 // on what a player would see: the outcome, the crowd at the ending line, the
 // multiplier reached and the diamonds counted, read from the dump and the
 // report. The traces steer by time, so retuning the level may mean
@@ -58,7 +60,7 @@ Outcome play(const std::string& trace) {
     o.reachedLine = lineAt >= 0;
     if (o.reachedLine)
         for (const Json& s : rep["watches"][kCrowd])
-            if (s[0].get<double>() <= lineAt) o.crowdAtLine = s[1];
+            if (s[0].get<double>() <= lineAt && s[1].is_number()) o.crowdAtLine = s[1];
     o.multiplier = fieldsOf(d, "Managers/LevelReward", "LevelRewardManager")["currentX"];
     o.diamonds = fieldsOf(d, "Managers/Diamonds", "DiamondsInLevelManager")["totalDiamonds"];
     o.onPodium = fieldsOf(d, "Track/Follower/Leader", "PlayerMovement")["hasWon"];

@@ -245,7 +245,7 @@ void setScene(Object& o, Scene* s, std::vector<Object*>& tree) {
 void World::markSurvivesLoads(Object& o) {
     Object* root = &o;
     while (root->parent_) root = root->parent_;
-    if (root->isDestroyed() || root->scene_ == survivors_ && survivors_) return;
+    if (root->isDestroyed() || (survivors_ && root->scene_ == survivors_)) return;
     if (!survivors_) {
         auto s = std::make_unique<Scene>();
         s->name = "DontDestroyOnLoad";
