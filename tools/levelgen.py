@@ -187,7 +187,8 @@ def level(desc):
         comp("CameraFollow", target="@leader", cam="Track/Follower/Main Camera", zoomPerFame=0.4,
              endingOffset=[0, 9, -11], endingRotation=[25, 0, 0], podiumRotation=[20, 180, 0],
              confetti="Track/Follower/Main Camera/Confetti", formationManager="@crowd"),
-    ], [obj("Confetti", [mesh("confetti", "effect")], active=False, position=[0, 2, 6])],
+    ], [obj("Confetti", [mesh("confetti", "effect"), comp("PlayAudioClip", audioClip="win")], active=False,
+            position=[0, 2, 6])],
         position=[0, 9, -9], euler=[38, 0, 0])
 
     track = obj("Track", [
