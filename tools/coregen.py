@@ -7,24 +7,11 @@ loading screen, on a 1080x1920 reference canvas.
 """
 
 import json
+import os
 import sys
 
-
-def obj(name, components=(), children=(), **extra):
-    o = {"name": name}
-    o.update(extra)
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scenelib import comp, obj  # noqa: E402
 
 
 def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):

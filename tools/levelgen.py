@@ -13,27 +13,11 @@ shape) is in LEVELS below.
 """
 
 import json
+import os
 import sys
 
-V = list  # vectors are lists
-
-
-def obj(name, components=(), children=(), **extra):
-    o = {"name": name}
-    o.update(extra)
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
-
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scenelib import comp, obj  # noqa: E402
 
 def mesh(mesh_, material, tint=None):
     f = {"mesh": mesh_, "material": material}
