@@ -116,17 +116,23 @@ public:
     void record(std::string facility, std::string call, const Object* target, nlohmann::ordered_json args = {});
 
     void addSystem(std::unique_ptr<FrameSystem> s) { systems_.push_back(std::move(s)); }
-    // Makes the system on first use.
+    // Makes the system on first use. Lookups by type are a slot read: the
+    // crowds ask for the physics every frame for every runner.
     template <class T>
     T& ensureSystem() {
         if (T* t = system<T>()) return *t;
         auto s = std::make_unique<T>(*this);
         T& ref = *s;
         systems_.push_back(std::move(s));
+        const std::size_t slot = systemSlot<T>();
+        if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
+        bySlot_[slot] = &ref;
         return ref;
     }
     template <class T>
     T* system() const {
+        const std::size_t slot = systemSlot<T>();
+        if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T*>(bySlot_[slot]);
         for (const auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
@@ -220,6 +226,16 @@ private:
     CallbackList startList_{0}, physicsList_{1}, frameList_{2}, afterList_{3};
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
+    std::vector<FrameSystem*> bySlot_;  // ensureSystem's systems by type slot
+    static std::size_t nextSystemSlot() {
+        static std::size_t next = 0;
+        return next++;
+    }
+    template <class T>
+    static std::size_t systemSlot() {
+        static const std::size_t slot = nextSystemSlot();
+        return slot;
+    }
 
     std::vector<Ref<Object>> pendingDestroy_;
     struct Delayed {
