@@ -4,8 +4,8 @@
 and the panel button is clicked once the panel is up. The throng binary plays
 the session so far to find those moments, one level at a time.
 
-    tools/sessiongen.py wins 6 > tests/fixtures/traces/session-wins.json
-    tools/sessiongen.py retry > tests/fixtures/traces/session-retry.json
+    tools/sessiongen.py wins 6 > tests/fixtures/traces/session-six-wins.json
+    tools/sessiongen.py retry > tests/fixtures/traces/session-loss-then-retry.json
 """
 
 import json
