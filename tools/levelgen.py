@@ -241,8 +241,8 @@ LEVELS = {
             ("single", "GateStart", 12, 10, False),
             ("pair", "Gate2", 30, (20, False), (5, True)),
             ("pair", "Gate3", 58, (8, True), (15, False)),
-            ("pair", "Gate4", 100, (25, False), (10, True)),
-            ("pair", "Gate5", 140, (12, True), (20, False)),
+            ("pair", "Gate4", 100, (35, False), (10, True)),
+            ("pair", "Gate5", 140, (12, True), (30, False)),
         ],
         "opponents": [
             ("Opponent1", 0, 78, 12),

@@ -1,5 +1,6 @@
 // The full first level played headless through `throng simulate` with
-// recorded steering: a good run, a poor one and a losing one. Started on its
+// recorded steering: a good run, one that runs out on the stairs, a poor one
+// and a losing one. Started on its
 // own, the level goes through the core scene first (a fresh data folder
 // names level 1), which the traces allow for. Each is checked
 // on what a player would see: the outcome, the crowd at the ending line, the
@@ -67,13 +68,23 @@ Outcome play(const std::string& trace) {
     return o;
 }
 
-TEST(Level1, AGoodRunGrowsTheCrowdAndClimbsHighBeforeTheTowerRunsOut) {
+TEST(Level1, AGoodRunGrowsTheCrowdAndClimbsAllTheWayToThePodium) {
     const Outcome o = play("level1-good-run.json");
     EXPECT_EQ(o.screen, "onWinningGame");
     EXPECT_TRUE(o.reachedLine);
-    EXPECT_GE(o.crowdAtLine, 15);
-    EXPECT_GE(o.multiplier, 6);
+    EXPECT_GE(o.crowdAtLine, 30);
+    EXPECT_EQ(o.multiplier, 10);
+    EXPECT_TRUE(o.onPodium);
     EXPECT_GE(o.diamonds, 10);
+}
+
+TEST(Level1, ASmallerTowerRunsOutOnTheStairsAndWinsThere) {
+    const Outcome o = play("level1-stairs-run.json");
+    EXPECT_EQ(o.screen, "onWinningGame");
+    EXPECT_TRUE(o.reachedLine);
+    EXPECT_FALSE(o.onPodium);
+    EXPECT_GE(o.multiplier, 3);
+    EXPECT_LT(o.multiplier, 10);
 }
 
 TEST(Level1, APoorRunWinsAtALowStep) {
