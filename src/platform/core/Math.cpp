@@ -6,6 +6,9 @@
 namespace throng::vec {
 
 Quat fromEuler(const Vec3& d) {
+    // A turn about one axis alone (a ring's runners, a heading) needs one
+    // quaternion, not three and two products.
+    if (d.x == 0.0f && d.z == 0.0f) return glm::angleAxis(glm::radians(d.y), Vec3(0, 1, 0));
     const Vec3 r = glm::radians(d);
     // z first, then x, then y: q = qy * qx * qz.
     Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));

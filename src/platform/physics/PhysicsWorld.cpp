@@ -488,18 +488,24 @@ struct PhysicsWorld::Impl {
         hot.clear();
         for (auto& pp : proxies) {
             Collider* c = pp->collider;
+            // Everything from the world matrix, computed once per collider.
+            const Mat4& m = c->object().localToWorld();
+            const Vec3 axisX(m[0]), axisY(m[1]), axisZ(m[2]);
+            const Vec3 scale(glm::length(axisX), glm::length(axisY), glm::length(axisZ));
             Entry e;
             e.c = c;
-            e.centre = c->worldCenter();
+            e.centre = Vec3(m * Vec4(c->center, 1.0f));
             e.sphere = c->shape() == Collider::Shape::Sphere;
             if (e.sphere) {
-                e.radius = c->worldRadius();
+                e.radius = static_cast<const SphereCollider*>(c)->radius * std::max(scale.x, std::max(scale.y, scale.z));
                 e.half = Vec3(0.0f);
                 e.inverseRotation = glm::mat3(1.0f);
             } else {
                 e.half = c->halfExtents();
                 e.radius = glm::length(e.half);
-                e.inverseRotation = glm::mat3_cast(glm::inverse(c->object().rotation()));
+                const glm::mat3 rotation(scale.x > 0 ? axisX / scale.x : axisX, scale.y > 0 ? axisY / scale.y : axisY,
+                                         scale.z > 0 ? axisZ / scale.z : axisZ);
+                e.inverseRotation = glm::transpose(rotation);
             }
             if (e.radius > kGridMax) large.push_back(static_cast<uint32_t>(entries.size()));
             c->gridIndex_ = static_cast<int32_t>(entries.size());
