@@ -5,7 +5,10 @@
 
 #include "app/Session.h"
 #include "fmt/format.h"
+#include "app/Simulate.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputTrace.h"
+#include "platform/scene/StateDump.h"
 #include "level_objects/DiamondsInLevelManager.h"
 #include "level_objects/LevelRewardManager.h"
 #include "run/CustomSplineFollower.h"
@@ -36,7 +39,10 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
     s.openFacilities(data.path());
     throng::ScriptedInput input(builtInDrag());
-    s.world.setInputSource(&input);
+    // Recording wraps the live input, so what is written is what was played.
+    throng::InputRecorder recorder(input);
+    if (!o.record.empty()) s.world.setInputSource(&recorder);
+    else s.world.setInputSource(&input);
     try {
         s.load(o.scene);
     } catch (const throng::SceneLoadError& e) {
@@ -54,6 +60,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     double endAt = -1;
     double nextReport = 0.5;
     for (int64_t i = 0; i < frames; ++i) {
+        recorder.frameBegins(s.world.time(), dt);
         s.world.runFrame(dt);
         const double t = s.world.time();
         PlayerMovement* leader = PlayerMovement::instance.get();
@@ -88,6 +95,14 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             }
         if (endAt >= 0 && t >= endAt) break;
     }
+    if (!o.record.empty()) {
+        std::string error;
+        if (!recorder.write(o.record, error)) {
+            err << "throng play: " << error << "\n";
+            return 2;
+        }
+    }
+    if (!o.dump.empty() && !writeJsonFile(o.dump, throng::dumpState(s.world), err)) return 2;
     if (LevelRewardManager::instance)
         out << "  multiplier reached: X" << LevelRewardManager::instance->returnCurrentX() << "\n";
     if (DiamondsInLevelManager::instance)

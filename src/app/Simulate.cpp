@@ -59,17 +59,17 @@ void sample(const throng::World& world, Watch& w) {
     w.sampled = true;
 }
 
-bool writeFile(const std::string& path, const Json& j, std::ostream& err) {
+}  // namespace
+
+bool writeJsonFile(const std::string& path, const Json& j, std::ostream& err) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (f) f << j.dump(2) << '\n';
     if (!f) {
-        err << "throng simulate: cannot write " << path << "\n";
+        err << "throng: cannot write " << path << "\n";
         return false;
     }
     return true;
 }
-
-}  // namespace
 
 int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) {
     if (!(o.frameDt > 0)) {
@@ -139,7 +139,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         for (auto& w : watches) sample(s.world, w);
     }
 
-    if (!o.dump.empty() && !writeFile(o.dump, throng::dumpState(s.world), err)) return 2;
+    if (!o.dump.empty() && !writeJsonFile(o.dump, throng::dumpState(s.world), err)) return 2;
     if (!o.report.empty()) {
         Json r;
         r["frames"] = s.world.frameCount();
@@ -160,7 +160,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
             calls.push_back(std::move(cj));
         }
         r["calls"] = std::move(calls);
-        if (!writeFile(o.report, r, err)) return 2;
+        if (!writeJsonFile(o.report, r, err)) return 2;
     }
     out << "simulated " << s.world.frameCount() << " frames (" << s.world.time() << " s of game time, seed " << o.seed
         << ") of " << o.scene << ": " << s.world.objectCount() << " objects, " << s.world.calls().records().size()

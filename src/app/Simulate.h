@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace app {
 
 struct SimulateOptions {
@@ -26,6 +28,10 @@ struct SimulateOptions {
 
 // Exit status: 0 done, 2 bad argument or file (the message is on `err`).
 int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err);
+
+// Writes a JSON file as the dump and report are written; false with a
+// message on `err` when it cannot.
+bool writeJsonFile(const std::string& path, const nlohmann::ordered_json& j, std::ostream& err);
 
 // Parses "1080x1920".
 bool parseScreen(const std::string& text, int& w, int& h);

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     auto* playCmd = cli.add_subcommand("play", "Play the game (for now headless, on level 1, with a built-in drag)");
     playCmd->add_option("scene", play.scene, "Build index or scene file (default 1, the first level)");
     playCmd->add_option("--seconds", play.seconds, "How long to play")->check(CLI::PositiveNumber);
+    playCmd->add_option("--record", play.record, "Write the play's input as a trace that simulate --input replays");
+    playCmd->add_option("--dump", play.dump, "Write the state dump here after the last frame");
 
     app::SimulateOptions sim;
     std::string screen = "1080x1920";
