@@ -22,6 +22,9 @@ packages=(
     libbullet-dev
     # audio output, haptics and controller rumble (the sounds are committed, so no sox)
     libsdl2-dev libsdl2-mixer-dev
+    # the game window: OpenGL headers and libraries, Mesa's software driver for
+    # windows without a GPU, and stb_image_write for screenshots (header only)
+    libgl-dev libegl-dev libgl1-mesa-dri libstb-dev
 )
 
 # Installed only when asked for by name, for work that the build itself does not need.

@@ -1,13 +1,18 @@
 #include "app/Play.h"
 
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <ostream>
+#include <thread>
 
 #include "app/Session.h"
 #include "fmt/format.h"
 #include "app/Simulate.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputTrace.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Window.h"
 #include "platform/scene/StateDump.h"
 #include "level_objects/DiamondsInLevelManager.h"
 #include "level_objects/LevelRewardManager.h"
@@ -18,17 +23,21 @@ namespace app {
 
 namespace {
 // A tap, then a drag to the right for a second and back to the left for two,
-// then a release: the swerve within its limits.
-std::vector<throng::TraceEvent> builtInDrag() {
+// then a release: the swerve within its limits. Written for a 1080-pixel
+// wide screen: on another the drag starts at the same place on the screen,
+// but the swerve follows pixels moved, so the steps keep their length and
+// the run is the headless one.
+std::vector<throng::TraceEvent> builtInDrag(float scale = 1.0f) {
     using E = throng::TraceEvent;
     std::vector<E> ev;
-    const float y = 500;
-    ev.push_back({0.5, E::Type::Down, {540, y}, {}, 0});
-    ev.push_back({0.55, E::Type::Up, {540, y}, {}, 0});
-    ev.push_back({1.0, E::Type::Down, {540, y}, {}, 0});
-    float x = 540;
-    for (double t = 1.05; t <= 2.0 + 1e-9; t += 0.05) ev.push_back({t, E::Type::Move, {x += 12, y}, {}, 0});
-    for (double t = 2.05; t <= 4.0 + 1e-9; t += 0.05) ev.push_back({t, E::Type::Move, {x -= 12, y}, {}, 0});
+    const float y = 500 * scale;
+    const float step = 12;
+    float x = 540 * scale;
+    ev.push_back({0.5, E::Type::Down, {x, y}, {}, 0});
+    ev.push_back({0.55, E::Type::Up, {x, y}, {}, 0});
+    ev.push_back({1.0, E::Type::Down, {x, y}, {}, 0});
+    for (double t = 1.05; t <= 2.0 + 1e-9; t += 0.05) ev.push_back({t, E::Type::Move, {x += step, y}, {}, 0});
+    for (double t = 2.05; t <= 4.0 + 1e-9; t += 0.05) ev.push_back({t, E::Type::Move, {x -= step, y}, {}, 0});
     ev.push_back({4.05, E::Type::Up, {x, y}, {}, 0});
     return ev;
 }
@@ -36,13 +45,36 @@ std::vector<throng::TraceEvent> builtInDrag() {
 
 int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     DataFolder data("");
+    // Opened before the session, so the renderer the world owns lets go of
+    // its GL objects while the context still exists.
+    std::unique_ptr<throng::Window> window;
+    if (o.window) {
+        std::string error;
+        window = throng::Window::open("Throng", o.windowWidth, o.windowHeight, error);
+        if (!window) {
+            err << "throng play: " << error << "\n";
+            return 2;
+        }
+    }
     Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
     s.openFacilities(data.path());
-    throng::ScriptedInput input(builtInDrag());
+    float dragScale = 1.0f;
+    throng::GlRenderer* renderer = nullptr;
+    if (window) {
+        s.world.input().setScreenSize(throng::Vec2(static_cast<float>(window->width()), static_cast<float>(window->height())));
+        dragScale = static_cast<float>(window->width()) / 1080.0f;
+        auto owned = std::make_unique<throng::GlRenderer>(s.world);
+        renderer = owned.get();
+        renderer->setViewport(window->width(), window->height());
+        s.world.addSystem(std::move(owned));
+    }
+    throng::ScriptedInput input(builtInDrag(dragScale));
     // Recording wraps the live input, so what is written is what was played.
-    throng::InputRecorder recorder(input);
+    // In the window the mouse may take the built-in drag's place.
+    throng::InputSource& live = window && o.mouse ? window->pointerInput() : static_cast<throng::InputSource&>(input);
+    throng::InputRecorder recorder(live);
     if (!o.record.empty()) s.world.setInputSource(&recorder);
-    else s.world.setInputSource(&input);
+    else s.world.setInputSource(&live);
     try {
         s.load(o.scene);
     } catch (const throng::SceneLoadError& e) {
@@ -50,8 +82,13 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         for (const auto& p : e.problems) err << "  " << p << "\n";
         return 2;
     }
-    out << "Playing scene " << o.scene << " headless (the game window comes later) with a built-in drag:\n"
-        << "  tap at 0.5 s, drag right from 1 s to 2 s, left from 2 s to 4 s, release at 4.05 s.\n";
+    if (window)
+        out << "Playing scene " << o.scene << " in a " << window->width() << "x" << window->height() << " window"
+            << (o.mouse ? ":\n" : " with a built-in drag:\n");
+    else
+        out << "Playing scene " << o.scene << " headless (the game window comes later) with a built-in drag:\n";
+    if (window && o.mouse) out << "  steer with the mouse: press to start, drag sideways; Escape quits.\n";
+    else out << "  tap at 0.5 s, drag right from 1 s to 2 s, left from 2 s to 4 s, release at 4.05 s.\n";
 
     const double dt = 1.0 / 60.0;
     const auto frames = static_cast<int64_t>(std::ceil(o.seconds / dt - 1e-9));
@@ -59,12 +96,38 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     std::size_t shownCalls = 0;
     double endAt = -1;
     double nextReport = 0.5;
+    // A screenshot run goes as fast as it can; a watched one keeps to the
+    // frame rate, by the swap when it waits for the display.
+    const bool paced = window && o.screenshot.empty() && !window->hasVsync();
+    auto nextFrameAt = std::chrono::steady_clock::now();
+    bool shotTaken = false;
     for (int64_t i = 0; i < frames; ++i) {
+        if (window && !window->pumpEvents()) break;
         recorder.frameBegins(s.world.time(), dt);
         s.world.runFrame(dt);
         const double t = s.world.time();
+        if (window) {
+            if (!o.screenshot.empty() && t + 1e-9 >= o.screenshotAt) {
+                std::string error;
+                if (!window->writeScreenshot(o.screenshot, error)) {
+                    err << "throng play: " << error << "\n";
+                    return 2;
+                }
+                out << fmt::format("  {:6.2f} s  screenshot written to {} ({} draw calls for {} instances)\n", t,
+                                   o.screenshot, renderer->drawCalls(), renderer->instancesDrawn());
+                shotTaken = true;
+            }
+            window->swap();
+            if (paced) {
+                nextFrameAt += std::chrono::microseconds(static_cast<int64_t>(dt * 1e6));
+                std::this_thread::sleep_until(nextFrameAt);
+            }
+        }
         PlayerMovement* leader = PlayerMovement::instance.get();
-        if (!leader) continue;
+        if (!leader) {
+            if (shotTaken) break;
+            continue;
+        }
         throng::Object& lo = leader->object();
         CustomSplineFollower* f = lo.parent() ? lo.parent()->getComponent<CustomSplineFollower>() : nullptr;
         const bool moving = f && f->isMoving() && f->index() < static_cast<int>(f->points().size());
@@ -94,6 +157,11 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
                 if (endAt < 0) endAt = t + 1.0;
             }
         if (endAt >= 0 && t >= endAt) break;
+        if (shotTaken) break;
+    }
+    if (window && !o.screenshot.empty() && !shotTaken) {
+        err << "throng play: the play ended before " << o.screenshot << " could be taken at " << o.screenshotAt << " s\n";
+        return 2;
     }
     if (!o.record.empty()) {
         std::string error;

@@ -13,11 +13,20 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assets, "The assets folder (default: $THRONG_ASSETS, else the checkout's)");
 
     app::PlayOptions play;
-    auto* playCmd = cli.add_subcommand("play", "Play the game (for now headless, on level 1, with a built-in drag)");
+    auto* playCmd = cli.add_subcommand("play", "Play the game (level 1 by default, headless unless --window, with a built-in drag)");
     playCmd->add_option("scene", play.scene, "Build index or scene file (default 1, the first level)");
     playCmd->add_option("--seconds", play.seconds, "How long to play")->check(CLI::PositiveNumber);
     playCmd->add_option("--record", play.record, "Write the play's input as a trace that simulate --input replays");
     playCmd->add_option("--dump", play.dump, "Write the state dump here after the last frame");
+    std::string windowSize;
+    auto* windowOpt = playCmd->add_option("--window", windowSize, "Play in the game window, WxH pixels (default 540x960)")
+                          ->expected(0, 1);
+    playCmd->add_flag("--mouse", play.mouse, "In the window, steer with the mouse instead of the built-in drag")
+        ->needs(windowOpt);
+    auto* shotOpt = playCmd->add_option("--screenshot", play.screenshot, "Write a PNG of the window at --at, then stop");
+    playCmd->add_option("--at", play.screenshotAt, "Game time of the screenshot in seconds (default 0: the first frame)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(shotOpt);
 
     app::SimulateOptions sim;
     std::string screen = "1080x1920";
@@ -52,6 +61,11 @@ int main(int argc, char** argv) {
         if (*frameOpt) sim.frames = frames;
         sim.assets = assets;
         return app::runSimulate(sim, std::cout, std::cerr);
+    }
+    play.window = *windowOpt || *shotOpt;
+    if (!windowSize.empty() && !app::parseScreen(windowSize, play.windowWidth, play.windowHeight)) {
+        std::cerr << "throng play: --window '" << windowSize << "': expected WxH, e.g. 540x960\n";
+        return 2;
     }
     play.assets = assets;
     return app::runPlay(play, std::cout, std::cerr);

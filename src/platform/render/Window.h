@@ -1,0 +1,44 @@
+#pragma once
+// The game window: an SDL2 window with an OpenGL 3.3 core context. SDL and
+// GL stay inside Window.cpp and GlRenderer.cpp, so nothing the game sees
+// includes them. With SDL_VIDEODRIVER=offscreen it needs no display at all,
+// which is how screenshots are taken in CI.
+
+#include <memory>
+#include <string>
+
+#include "platform/input/Input.h"
+
+namespace throng {
+
+class Window {
+public:
+    // Null, with `error` set, when there is no video device or no 3.3 context.
+    static std::unique_ptr<Window> open(const std::string& title, int width, int height, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The drawable's size in pixels (what the renderer draws to).
+    int width() const;
+    int height() const;
+    // True when the swap waits for the display, so the caller need not pace.
+    bool hasVsync() const;
+    // Handles the window's events; false once the player has closed it.
+    // The left mouse button and the first finger on a touch screen become
+    // the primary pointer of `pointerInput()`.
+    bool pumpEvents();
+    // The pointer events gathered by pumpEvents, handed to the frame that
+    // polls next: the mouse as the player's finger.
+    InputSource& pointerInput();
+    void swap();
+    // Writes what was drawn since the last swap as a PNG.
+    bool writeScreenshot(const std::string& path, std::string& error) const;
+
+private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace throng
