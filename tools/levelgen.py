@@ -26,9 +26,8 @@ def mesh(mesh_, material, tint=None):
     return comp("MeshRenderer", **f)
 
 
-def track_points(spec):
+def track_points(knots):
     """Cubic segments from a list of (x, z) knots: smooth through each knot."""
-    knots = spec
     pts = []
     for i in range(len(knots) - 1):
         (x0, z0), (x1, z1) = knots[i], knots[i + 1]

@@ -75,13 +75,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     throng::InputRecorder recorder(live);
     if (!o.record.empty()) s.world.setInputSource(&recorder);
     else s.world.setInputSource(&live);
-    try {
-        s.load(o.scene);
-    } catch (const throng::SceneLoadError& e) {
-        err << "throng play: the scene cannot be played:\n";
-        for (const auto& p : e.problems) err << "  " << p << "\n";
-        return 2;
-    }
+    if (!s.loadOrReport(o.scene, "throng play", err)) return 2;
     if (window)
         out << "Playing scene " << o.scene << " in a " << window->width() << "x" << window->height() << " window"
             << (o.mouse ? ":\n" : " with a built-in drag:\n");

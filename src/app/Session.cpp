@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include <cctype>
+#include <ostream>
 #include <cstdlib>
 #include <system_error>
 #include <unistd.h>
@@ -25,10 +26,15 @@ fs::path defaultAssetsFolder() {
     return THRONG_SOURCE_ASSETS;
 }
 
-Session::Session(const fs::path& assetsRoot) : assets(assetsRoot), loader(world, assets) {
+namespace {
+// The component types are known before any scene is read.
+throng::SceneLoader& installScenes(throng::World& world, const throng::Assets& assets) {
     registerAllComponents();
-    throng::SceneManager::install(world, assets);
+    return throng::SceneManager::install(world, assets).loader();
 }
+}  // namespace
+
+Session::Session(const fs::path& assetsRoot) : assets(assetsRoot), loader(installScenes(world, assets)) {}
 
 void Session::openFacilities(const fs::path& dataDir, const std::string& audioDriver) {
     throng::SettingsStore::of(world).open(dataDir / "settings.json");
@@ -36,6 +42,17 @@ void Session::openFacilities(const fs::path& dataDir, const std::string& audioDr
     throng::Audio::of(world).open(assets, audioDriver);
     throng::Haptics::of(world);
     throng::UiSystem::of(world);
+}
+
+bool Session::loadOrReport(const std::string& arg, const char* verb, std::ostream& err) {
+    try {
+        load(arg);
+        return true;
+    } catch (const throng::SceneLoadError& e) {
+        err << verb << ": the scene cannot be played:\n";
+        for (const auto& p : e.problems) err << "  " << p << "\n";
+        return false;
+    }
 }
 
 throng::Scene& Session::load(const std::string& arg) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <iosfwd>
 #include <string>
 
 #include "platform/core/World.h"
@@ -20,7 +21,8 @@ struct Session {
     explicit Session(const std::filesystem::path& assetsRoot);
     throng::World world;
     throng::Assets assets;
-    throng::SceneLoader loader;
+    // The world's own loader (its scene management), which game code loads through too.
+    throng::SceneLoader& loader;
 
     // Opens the run's data folder for the facilities that keep files there
     // (saved settings, analytics), the audio device (`audioDriver`, "dummy"
@@ -31,6 +33,9 @@ struct Session {
     // ("scenes/level1.json") or any scene file on disk. Throws
     // throng::SceneLoadError.
     throng::Scene& load(const std::string& sceneArg);
+    // The same, telling `err` what is wrong with the scene as `verb` ("throng
+    // play") when it cannot be played; false then.
+    bool loadOrReport(const std::string& sceneArg, const char* verb, std::ostream& err);
 };
 
 // A data folder of the run's own: made fresh under the system's temporary

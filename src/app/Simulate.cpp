@@ -33,21 +33,21 @@ bool parseScreen(const std::string& text, int& w, int& h) {
 namespace {
 
 struct Watch {
-    std::string spec, path, type, field;
+    std::string key, path, type, field;
     Json samples = Json::array();
     Json last;
     bool sampled = false;
 };
 
-bool parseWatch(const std::string& spec, Watch& w) {
-    auto colon = spec.rfind(':');
+bool parseWatch(const std::string& key, Watch& w) {
+    auto colon = key.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
-    auto dot = spec.find('.', colon);
-    if (dot == std::string::npos || dot == colon + 1 || dot + 1 >= spec.size()) return false;
-    w.spec = spec;
-    w.path = spec.substr(0, colon);
-    w.type = spec.substr(colon + 1, dot - colon - 1);
-    w.field = spec.substr(dot + 1);
+    auto dot = key.find('.', colon);
+    if (dot == std::string::npos || dot == colon + 1 || dot + 1 >= key.size()) return false;
+    w.key = key;
+    w.path = key.substr(0, colon);
+    w.type = key.substr(colon + 1, dot - colon - 1);
+    w.field = key.substr(dot + 1);
     return true;
 }
 
@@ -85,10 +85,10 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         return 2;
     }
     std::vector<Watch> watches;
-    for (const auto& spec : o.watches) {
+    for (const auto& key : o.watches) {
         Watch w;
-        if (!parseWatch(spec, w)) {
-            err << "throng simulate: --watch '" << spec << "': expected PATH:Type.field, e.g. Track/Follower:CustomSplineFollower.currentIndex\n";
+        if (!parseWatch(key, w)) {
+            err << "throng simulate: --watch '" << key << "': expected PATH:Type.field, e.g. Track/Follower:CustomSplineFollower.currentIndex\n";
             return 2;
         }
         watches.push_back(std::move(w));
@@ -119,13 +119,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     s.world.setInputSource(&input);
     s.world.random().seed(o.seed);
     s.world.input().setScreenSize(throng::Vec2(static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)));
-    try {
-        s.load(o.scene);
-    } catch (const throng::SceneLoadError& e) {
-        err << "throng simulate: the scene cannot be played:\n";
-        for (const auto& p : e.problems) err << "  " << p << "\n";
-        return 2;
-    }
+    if (!s.loadOrReport(o.scene, "throng simulate", err)) return 2;
 
     int64_t frames = 0;
     if (o.frames) frames = *o.frames;
@@ -146,7 +140,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         r["time"] = throng::detail::floatJson(s.world.time(), false);
         r["seed"] = o.seed;
         Json wj = Json::object();
-        for (auto& w : watches) wj[w.spec] = w.samples;
+        for (auto& w : watches) wj[w.key] = w.samples;
         r["watches"] = std::move(wj);
         Json calls = Json::array();
         for (const auto& c : s.world.calls().records()) {

@@ -1,21 +1,12 @@
 #include "run/CustomSplineFollower.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/core/World.h"
 
 using namespace throng;
-
-namespace {
-// A float's default decimal text: the shortest that reads back the same.
-std::string floatText(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-}  // namespace
 
 void CustomSplineFollower::onStart() {
     const int n = sampleCount();

@@ -253,6 +253,13 @@ struct GlRenderer::Gl {
     GLuint program = 0;
     GLint viewProjection = -1, toLight = -1;
     Mesh meshes[kShapeCount];
+    // Kept from frame to frame so the batches' storage is reused.
+    std::map<std::pair<int, std::string>, std::vector<Instance>> groups;
+    // The track's ribbon. A track does not change during play, so it is
+    // sampled and uploaded again only for another track or a moved one.
+    Ref<TrackSpline> ribbonSpline;
+    Mat4 ribbonPlace{0.0f};
+    std::size_t ribbonPoints = 0;
 
     void upload(Mesh& m, const MeshData& d, GLenum usage) {
         glBindVertexArray(m.vao);
@@ -341,11 +348,14 @@ struct Label {
 };
 
 struct Frame {
+    // By shape, then material: each non-empty entry becomes one draw call.
+    explicit Frame(std::map<std::pair<int, std::string>, std::vector<Instance>>& g) : groups(g) {
+        for (auto& [key, list] : groups) list.clear();
+    }
     Camera* camera = nullptr;
     std::vector<Label> labels;
-    // By shape, then material: each entry becomes one draw call.
-    std::map<std::pair<int, std::string>, std::vector<Instance>> groups;
-    std::vector<Vec3> ribbon;  // the track's path, when a ribbon is shown
+    std::map<std::pair<int, std::string>, std::vector<Instance>>& groups;
+    TrackSpline* ribbon = nullptr;  // the track shown as a ribbon, if any
 
     void add(Shape shape, const std::string& material, const Mat4& model, Color c) {
         Instance inst{};
@@ -372,7 +382,7 @@ struct Frame {
                 const Color c{base.r * mr->tint.r, base.g * mr->tint.g, base.b * mr->tint.b, base.a * mr->tint.a};
                 if (l.shape == kRibbon) {
                     if (auto* spline = o.getComponent<TrackSpline>()) {
-                        ribbon = spline->samplePath(std::max(2, spline->segmentCount() * 24));
+                        ribbon = spline;
                         add(kRibbon, mr->material, Mat4(1.0f), c);
                     }
                     continue;
@@ -460,7 +470,7 @@ TextMesh textMesh(std::vector<Label> labels, const Vec3& eye) {
 }  // namespace
 
 void GlRenderer::draw() {
-    Frame f;
+    Frame f(gl_->groups);
     for (Scene* s : world_.scenes())
         for (Object* root : s->roots) f.collect(*root);
 
@@ -473,7 +483,17 @@ void GlRenderer::draw() {
     instances_ = 0;
     if (!f.camera) return;
 
-    if (!f.ribbon.empty()) gl_->upload(gl_->meshes[kRibbon], ribbonMesh(f.ribbon), GL_DYNAMIC_DRAW);
+    if (TrackSpline* spline = f.ribbon) {
+        const Mat4& place = spline->object().localToWorld();
+        const std::size_t points = spline->controlPoints.size();
+        if (gl_->ribbonSpline.get() != spline || gl_->ribbonPlace != place || gl_->ribbonPoints != points) {
+            gl_->ribbonSpline = Ref<TrackSpline>(spline);
+            gl_->ribbonPlace = place;
+            gl_->ribbonPoints = points;
+            const auto path = spline->samplePath(std::max(2, spline->segmentCount() * 24));
+            gl_->upload(gl_->meshes[kRibbon], ribbonMesh(path), GL_DYNAMIC_DRAW);
+        }
+    }
 
     glEnable(GL_DEPTH_TEST);
     // Both handednesses meet here (a left-handed view on GL's clip space), so
@@ -494,6 +514,7 @@ void GlRenderer::draw() {
             glDepthMask(GL_FALSE);
         }
         for (const auto& [key, list] : f.groups) {
+            if (list.empty()) continue;
             const bool seeThrough = std::any_of(list.begin(), list.end(), [](const Instance& i) { return i.color[3] < 0.999f; });
             if (seeThrough != blended) continue;
             Gl::Mesh& m = gl_->meshes[key.first];

@@ -1,5 +1,6 @@
 #include "platform/scene/Table.h"
 
+#include "platform/core/Text.h"
 #include "platform/scene/Registry.h"
 
 namespace throng {
@@ -46,10 +47,8 @@ Json floatJson(double v, bool isFloat) {
     if (v == 0) return 0;
     if (std::floor(v) == v && std::fabs(v) < 1e15) return static_cast<int64_t>(v);
     if (!isFloat) return v;
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
     // The double nearest that text prints back as the same text.
-    return std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
+    return std::strtod(floatText(static_cast<float>(v)).c_str(), nullptr);
 }
 
 std::pair<std::string_view, std::string_view> splitComponentRef(std::string_view ref) {
