@@ -21,9 +21,9 @@
 #include "app/Session.h"
 #include "platform/input/InputTrace.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GlRenderer.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Window.h"
+#include "platform/render/gl/Window.h"
 #include "support/Frames.h"
 #include "support/TempDir.h"
 

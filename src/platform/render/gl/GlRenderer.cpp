@@ -1,4 +1,4 @@
-#include "platform/render/GlRenderer.h"
+#include "platform/render/gl/GlRenderer.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>

@@ -1,4 +1,4 @@
-#include "platform/render/Window.h"
+#include "platform/render/gl/Window.h"
 
 #include <SDL.h>
 
