@@ -1,21 +1,26 @@
 #include "app/Play.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <thread>
 
 #include "app/Session.h"
-#include "fmt/format.h"
 #include "app/Simulate.h"
+#include "fmt/format.h"
+#include "level_objects/DiamondsInLevelManager.h"
+#include "level_objects/LevelRewardManager.h"
+#include "platform/core/Log.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputTrace.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/Window.h"
 #include "platform/scene/StateDump.h"
-#include "level_objects/DiamondsInLevelManager.h"
-#include "level_objects/LevelRewardManager.h"
+#include "platform/ui/UiSystem.h"
 #include "run/CustomSplineFollower.h"
 #include "run/PlayerMovement.h"
 
@@ -26,135 +31,231 @@ namespace {
 // then a release: the swerve within its limits. Written for a 1080-pixel
 // wide screen: on another the drag starts at the same place on the screen,
 // but the swerve follows pixels moved, so the steps keep their length and
-// the run is the headless one.
-std::vector<throng::TraceEvent> builtInDrag(float scale = 1.0f) {
+// the run is the headless one. `delay` shifts it past a level's loading.
+std::vector<throng::TraceEvent> builtInDrag(float scale, double delay) {
     using E = throng::TraceEvent;
     std::vector<E> ev;
     const float y = 500 * scale;
     const float step = 12;
     float x = 540 * scale;
-    ev.push_back({0.5, E::Type::Down, {x, y}, {}, 0});
-    ev.push_back({0.55, E::Type::Up, {x, y}, {}, 0});
-    ev.push_back({1.0, E::Type::Down, {x, y}, {}, 0});
-    for (double t = 1.05; t <= 2.0 + 1e-9; t += 0.05) ev.push_back({t, E::Type::Move, {x += step, y}, {}, 0});
-    for (double t = 2.05; t <= 4.0 + 1e-9; t += 0.05) ev.push_back({t, E::Type::Move, {x -= step, y}, {}, 0});
-    ev.push_back({4.05, E::Type::Up, {x, y}, {}, 0});
+    ev.push_back({delay + 0.5, E::Type::Down, {x, y}, {}, 0});
+    ev.push_back({delay + 0.55, E::Type::Up, {x, y}, {}, 0});
+    ev.push_back({delay + 1.0, E::Type::Down, {x, y}, {}, 0});
+    for (double t = 1.05; t <= 2.0 + 1e-9; t += 0.05) ev.push_back({delay + t, E::Type::Move, {x += step, y}, {}, 0});
+    for (double t = 2.05; t <= 4.0 + 1e-9; t += 0.05) ev.push_back({delay + t, E::Type::Move, {x -= step, y}, {}, 0});
+    ev.push_back({delay + 4.05, E::Type::Up, {x, y}, {}, 0});
     return ev;
 }
+
+constexpr double kFrameDt = 1.0 / 60.0;
+
+// Tells what happens in a play as it happens: the run starting, where the
+// leader goes, levels loading, won and lost.
+class PlayReport {
+public:
+    explicit PlayReport(std::ostream& out) : out_(out) {}
+
+    // True once the level has been won or lost.
+    bool afterFrame(throng::World& world) {
+        const double t = world.time();
+        for (throng::Scene* scene : world.scenes())
+            if (scene->buildIndex >= 0 && scene->loaded && seen_.insert(scene).second) {
+                out_ << fmt::format("  {:6.2f} s  {} loaded\n", t, scene->name);
+                wasMoving_ = false;
+                reportedEnd_ = false;
+                nextReport_ = t + 0.5;
+            }
+        // A scene unloaded and another made at the same address is another scene.
+        for (auto it = seen_.begin(); it != seen_.end();) {
+            const auto& live = world.scenes();
+            if (std::find(live.begin(), live.end(), *it) == live.end()) it = seen_.erase(it);
+            else ++it;
+        }
+        if (PlayerMovement* leader = PlayerMovement::instance.get()) leaderFrame(*leader, t);
+        const auto& calls = world.calls().records();
+        bool ended = false;
+        for (; shownCalls_ < calls.size(); ++shownCalls_)
+            if (calls[shownCalls_].facility == "screens") {
+                out_ << fmt::format("  {:6.2f} s  {}\n", calls[shownCalls_].t,
+                                    calls[shownCalls_].call == "onWinningGame" ? "level won" : "level lost");
+                ended = true;
+            }
+        out_.flush();
+        return ended;
+    }
+
+private:
+    void leaderFrame(PlayerMovement& leader, double t) {
+        throng::Object& lo = leader.object();
+        CustomSplineFollower* f = lo.parent() ? lo.parent()->getComponent<CustomSplineFollower>() : nullptr;
+        const bool moving = f && f->isMoving() && f->index() < static_cast<int>(f->points().size());
+        if (moving && !wasMoving_) out_ << fmt::format("  {:6.2f} s  the run starts\n", t);
+        if (t + 1e-9 >= nextReport_ || (f && !moving && wasMoving_)) {
+            const auto p = lo.position();
+            out_ << fmt::format("  {:6.2f} s  leader at ({:7.2f}, {:5.2f}, {:7.2f})  sideways {:+.2f}", t, p.x + 0.0f,
+                                p.y + 0.0f, p.z + 0.0f, lo.localPosition().x + 0.0f);
+            if (f) out_ << fmt::format("  sample {}/{}", f->index(), f->points().size());
+            if (FormationManager* crowd = leader.crowd()) out_ << fmt::format("  crowd {}", crowd->retunrnTheSize());
+            out_ << "\n";
+            while (nextReport_ <= t + 1e-9) nextReport_ += nextReport_ < 5 ? 0.5 : 5.0;
+        }
+        if (f && wasMoving_ && !moving && !reportedEnd_) {
+            out_ << fmt::format("  {:6.2f} s  the leader stopped{}\n", t,
+                                leader.reachedEndingLine() ? " at the ending line" : "");
+            reportedEnd_ = true;
+        }
+        wasMoving_ = moving;
+    }
+
+    std::ostream& out_;
+    std::set<const throng::Scene*> seen_;
+    bool wasMoving_ = false, reportedEnd_ = false;
+    double nextReport_ = 0.5;
+    std::size_t shownCalls_ = 0;
+};
+
 }  // namespace
 
 int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
-    DataFolder data("");
+    const bool scripted = !o.input.empty();
+    const bool builtIn = !scripted && (o.headless || o.demo || !o.screenshots.empty());
+    // The player at the controls: the game keeps their progress and sound.
+    const bool watched = !o.headless && !scripted && !builtIn;
+    std::vector<Screenshot> shots = o.screenshots;
+    std::stable_sort(shots.begin(), shots.end(), [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
+    if (!o.headless && o.windowWidth <= 0) return 2;
+
+    std::vector<throng::TraceEvent> trace;
+    if (scripted) {
+        try {
+            trace = throng::readTraceFile(o.input);
+        } catch (const throng::TraceError& e) {
+            err << "throng play: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    std::string dataDir = o.dataDir;
+    if (dataDir.empty() && watched) dataDir = playerDataFolder().string();
+    std::unique_ptr<DataFolder> data;
+    try {
+        data = std::make_unique<DataFolder>(dataDir);
+    } catch (const std::exception& e) {
+        err << "throng play: the data folder '" << dataDir << "': " << e.what() << "\n";
+        return 2;
+    }
+    // The player's folder keeps this play's log and the one before.
+    const auto logFile = data->path() / "throng.log";
+    if (watched) {
+        std::error_code ec;
+        std::filesystem::rename(logFile, data->path() / "throng.prev.log", ec);
+    }
+    throng::logToFile(logFile.string());
+    throng::quietConsole();
+
     // Opened before the session, so the renderer the world owns lets go of
     // its GL objects while the context still exists.
     std::unique_ptr<throng::Window> window;
-    if (o.window) {
+    if (!o.headless) {
         std::string error;
-        window = throng::Window::open("Throng", o.windowWidth, o.windowHeight, error);
+        window = throng::Window::open("Throng", o.windowWidth, o.windowHeight, error, o.fullscreen);
         if (!window) {
-            err << "throng play: " << error << "\n";
+            err << "throng play: " << error << " (--headless plays without a window)\n";
             return 2;
         }
     }
     Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
-    s.openFacilities(data.path());
-    float dragScale = 1.0f;
+    s.openFacilities(data->path(), watched ? "" : "dummy");
+    throng::Vec2 screen(1080, 1920);
     throng::GlRenderer* renderer = nullptr;
     if (window) {
-        s.world.input().setScreenSize(throng::Vec2(static_cast<float>(window->width()), static_cast<float>(window->height())));
-        dragScale = static_cast<float>(window->width()) / 1080.0f;
+        screen = throng::Vec2(static_cast<float>(window->width()), static_cast<float>(window->height()));
         auto owned = std::make_unique<throng::GlRenderer>(s.world);
         renderer = owned.get();
         renderer->setViewport(window->width(), window->height());
         s.world.addSystem(std::move(owned));
     }
-    throng::ScriptedInput input(builtInDrag(dragScale));
-    // Recording wraps the live input, so what is written is what was played.
-    // In the window the mouse may take the built-in drag's place.
-    throng::InputSource& live = window && o.mouse ? window->pointerInput() : static_cast<throng::InputSource&>(input);
-    throng::InputRecorder recorder(live);
-    if (!o.record.empty()) s.world.setInputSource(&recorder);
-    else s.world.setInputSource(&live);
-    if (!s.loadOrReport(o.scene, "throng play", err)) return 2;
-    if (window)
-        out << "Playing scene " << o.scene << " in a " << window->width() << "x" << window->height() << " window"
-            << (o.mouse ? ":\n" : " with a built-in drag:\n");
-    else
-        out << "Playing scene " << o.scene << " headless (the game window comes later) with a built-in drag:\n";
-    if (window && o.mouse) out << "  steer with the mouse: press to start, drag sideways; Escape quits.\n";
-    else out << "  tap at 0.5 s, drag right from 1 s to 2 s, left from 2 s to 4 s, release at 4.05 s.\n";
+    s.world.input().setScreenSize(screen);
 
-    const double dt = 1.0 / 60.0;
-    const auto frames = static_cast<int64_t>(std::ceil(o.seconds / dt - 1e-9));
-    bool wasMoving = false, reportedEnd = false;
-    std::size_t shownCalls = 0;
+    // The core scene takes a frame or two to bring the level in; the built-in
+    // drag starts after it.
+    const bool viaCore = o.scene == "0";
+    throng::ScriptedInput input(scripted ? std::move(trace) : builtInDrag(screen.x / 1080.0f, viaCore ? 0.1 : 0.0));
+    input.setClickResolver(throng::UiSystem::clickResolver(s.world));
+    // Recording wraps the live input, so what is written is what was played.
+    throng::InputSource& live = watched ? window->pointerInput() : static_cast<throng::InputSource&>(input);
+    throng::InputRecorder recorder(live);
+    s.world.setInputSource(o.record.empty() ? &live : static_cast<throng::InputSource*>(&recorder));
+    if (!s.loadOrReport(o.scene, "throng play", err)) return 2;
+
+    out << "Playing " << (viaCore ? "the game" : "scene " + o.scene);
+    if (window) out << " in a " << window->width() << "x" << window->height() << " window";
+    else out << " headless";
+    if (watched) out << ", progress kept in " << data->path().string() << ":\n  press to start, drag sideways to steer; Escape quits.\n";
+    else if (scripted) out << " with the input of " << o.input << ":\n";
+    else out << " with a built-in drag:\n  tap at 0.5 s, drag right from 1 s to 2 s, left from 2 s to 4 s, release at 4.05 s.\n";
+    out.flush();
+
+    const double limit = o.seconds ? *o.seconds : (watched ? std::numeric_limits<double>::infinity() : 60.0);
+    PlayReport report(out);
+    std::size_t nextShot = 0;
     double endAt = -1;
-    double nextReport = 0.5;
-    // A screenshot run goes as fast as it can; a watched one keeps to the
-    // frame rate, by the swap when it waits for the display.
-    const bool paced = window && o.screenshot.empty() && !window->hasVsync();
-    auto nextFrameAt = std::chrono::steady_clock::now();
-    bool shotTaken = false;
-    for (int64_t i = 0; i < frames; ++i) {
-        if (window && !window->pumpEvents()) break;
+    // Screenshot runs go as fast as they can; a watched one keeps to the
+    // frame rate (the swap waits for the display where it can).
+    const bool paced = window && shots.empty();
+    using Clock = std::chrono::steady_clock;
+    auto frameStart = Clock::now();
+    auto nextFrameAt = frameStart;
+    while (s.world.time() + 1e-9 < limit) {
+        if (window) {
+            if (!window->pumpEvents()) break;
+            // The window may have been resized or turned: the camera and the
+            // interface follow the new shape from this frame.
+            const throng::Vec2 now(static_cast<float>(window->width()), static_cast<float>(window->height()));
+            if (now != screen) {
+                screen = now;
+                s.world.input().setScreenSize(screen);
+                renderer->setViewport(window->width(), window->height());
+            }
+        }
+        double dt = kFrameDt;
+        if (scripted) dt = input.frameDelta(s.world.time(), kFrameDt);
+        else if (watched) {
+            // Game time keeps to the clock: a frame that took much longer
+            // than one step (a slow renderer, a stall) counts its real time,
+            // up to a tenth of a second so a long stall does not jump the run.
+            const auto begun = Clock::now();
+            const double took = std::chrono::duration<double>(begun - frameStart).count();
+            frameStart = begun;
+            if (took > 1.5 * kFrameDt) dt = std::min(took, 0.1);
+        }
         recorder.frameBegins(s.world.time(), dt);
         s.world.runFrame(dt);
         const double t = s.world.time();
         if (window) {
-            if (!o.screenshot.empty() && t + 1e-9 >= o.screenshotAt) {
+            while (nextShot < shots.size() && t + 1e-9 >= shots[nextShot].at) {
                 std::string error;
-                if (!window->writeScreenshot(o.screenshot, error)) {
+                if (!window->writeScreenshot(shots[nextShot].file, error)) {
                     err << "throng play: " << error << "\n";
                     return 2;
                 }
                 out << fmt::format("  {:6.2f} s  screenshot written to {} ({} draw calls for {} instances)\n", t,
-                                   o.screenshot, renderer->drawCalls(), renderer->instancesDrawn());
-                shotTaken = true;
+                                   shots[nextShot].file, renderer->drawCalls(), renderer->instancesDrawn());
+                ++nextShot;
             }
             window->swap();
             if (paced) {
-                nextFrameAt += std::chrono::microseconds(static_cast<int64_t>(dt * 1e6));
+                nextFrameAt = std::max(nextFrameAt + std::chrono::microseconds(static_cast<int64_t>(kFrameDt * 1e6)),
+                                       Clock::now() - std::chrono::milliseconds(100));
                 std::this_thread::sleep_until(nextFrameAt);
             }
         }
-        PlayerMovement* leader = PlayerMovement::instance.get();
-        if (!leader) {
-            if (shotTaken) break;
-            continue;
-        }
-        throng::Object& lo = leader->object();
-        CustomSplineFollower* f = lo.parent() ? lo.parent()->getComponent<CustomSplineFollower>() : nullptr;
-        const bool moving = f && f->isMoving() && f->index() < static_cast<int>(f->points().size());
-        if (moving && !wasMoving) out << fmt::format("  {:6.2f} s  the run starts\n", t);
-        if (t + 1e-9 >= nextReport || (f && !moving && wasMoving)) {
-            const auto p = lo.position();
-            out << fmt::format("  {:6.2f} s  leader at ({:7.2f}, {:5.2f}, {:7.2f})  sideways {:+.2f}", t, p.x + 0.0f, p.y + 0.0f,
-                               p.z + 0.0f, lo.localPosition().x + 0.0f);
-            if (f) out << fmt::format("  sample {}/{}", f->index(), f->points().size());
-            if (FormationManager* crowd = leader->crowd()) out << fmt::format("  crowd {}", crowd->retunrnTheSize());
-            out << "\n";
-            while (nextReport <= t + 1e-9) nextReport += nextReport < 5 ? 0.5 : 5.0;
-        }
-        if (f && wasMoving && !moving && !reportedEnd) {
-            out << fmt::format("  {:6.2f} s  the leader stopped{}\n", t,
-                               leader->reachedEndingLine() ? " at the ending line" : "");
-            reportedEnd = true;
-        }
-        wasMoving = moving;
-        // What the screens would show, as it happens.
-        const auto& calls = s.world.calls().records();
-        for (; shownCalls < calls.size(); ++shownCalls)
-            if (calls[shownCalls].facility == "screens")
-            {
-                out << fmt::format("  {:6.2f} s  {}\n", calls[shownCalls].t,
-                                   calls[shownCalls].call == "onWinningGame" ? "level won" : "level lost");
-                if (endAt < 0) endAt = t + 1.0;
-            }
+        if (report.afterFrame(s.world) && builtIn && shots.empty() && endAt < 0) endAt = t + 1.0;
         if (endAt >= 0 && t >= endAt) break;
-        if (shotTaken) break;
+        if (!shots.empty() && nextShot == shots.size()) break;
     }
-    if (window && !o.screenshot.empty() && !shotTaken) {
-        err << "throng play: the play ended before " << o.screenshot << " could be taken at " << o.screenshotAt << " s\n";
+    if (nextShot < shots.size()) {
+        err << "throng play: the play ended before " << shots[nextShot].file << " could be taken at " << shots[nextShot].at
+            << " s\n";
         return 2;
     }
     if (!o.record.empty()) {
@@ -163,6 +264,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             err << "throng play: " << error << "\n";
             return 2;
         }
+        out << fmt::format("  input written to {}; replay it with: throng simulate {} --input {} --screen {}x{} --frames {}\n",
+                           o.record, o.scene, o.record, static_cast<int>(screen.x), static_cast<int>(screen.y),
+                           s.world.frameCount());
     }
     if (!o.dump.empty() && !writeJsonFile(o.dump, throng::dumpState(s.world), err)) return 2;
     if (LevelRewardManager::instance)

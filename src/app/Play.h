@@ -1,25 +1,35 @@
 #pragma once
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
-struct PlayOptions {
-    std::string scene = "1";
-    std::string assets;
-    double seconds = 60;
-    std::string record;  // write the play's input here as a trace
-    std::string dump;    // write the state dump here after the last frame
-    // The game window, opt-in: without it the play stays headless.
-    bool window = false;
-    int windowWidth = 540, windowHeight = 960;
-    bool mouse = false;  // in the window, steer with the mouse, not the built-in drag
-    std::string screenshot;  // a PNG of the frame at `screenshotAt`, then stop
-    double screenshotAt = 0;
+struct Screenshot {
+    std::string file;
+    double at = 0;  // game time, seconds
 };
 
-// Plays a level (level 1 by default) with a built-in drag and tells what
-// happened: headless, or in the game window with `window`.
+struct PlayOptions {
+    std::string scene = "0";  // the core scene, which loads the saved level
+    std::string assets;
+    // Stop after this much game time; by default a watched play goes on
+    // until the window is closed, any other for 60 s.
+    std::optional<double> seconds;
+    std::string record;  // write the play's input here as a trace
+    std::string dump;    // write the state dump here after the last frame
+    std::string input;   // drive the play with this trace instead of the player
+    std::string dataDir; // default: the player's own for a played game, a fresh one otherwise
+    bool headless = false;
+    bool demo = false;  // the built-in drag instead of the player
+    bool fullscreen = false;
+    int windowWidth = 540, windowHeight = 960;
+    std::vector<Screenshot> screenshots;  // PNGs at game times; the play stops after the last
+};
+
+// Plays the game: in the window with the mouse or a finger by default;
+// headless (with the built-in drag, or a trace) with `headless`.
 int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err);
 
 }  // namespace app

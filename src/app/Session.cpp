@@ -64,6 +64,13 @@ throng::Scene& Session::load(const std::string& arg) {
     return loader.loadReplacing(arg);
 }
 
+fs::path playerDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "throng";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "throng";
+    return {};
+}
+
 DataFolder::DataFolder(const std::string& given) {
     if (!given.empty()) {
         path_ = given;

@@ -38,6 +38,11 @@ struct Session {
     bool loadOrReport(const std::string& sceneArg, const char* verb, std::ostream& err);
 };
 
+// The player's own data folder, where progress is kept between plays:
+// $XDG_DATA_HOME/throng, else ~/.local/share/throng; empty when neither
+// variable is set.
+std::filesystem::path playerDataFolder();
+
 // A data folder of the run's own: made fresh under the system's temporary
 // folder and removed when the run ends, unless the caller gave one.
 class DataFolder {

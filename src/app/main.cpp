@@ -13,18 +13,26 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assets, "The assets folder (default: $THRONG_ASSETS, else the checkout's)");
 
     app::PlayOptions play;
-    auto* playCmd = cli.add_subcommand("play", "Play the game (level 1 by default, headless unless --window, with a built-in drag)");
-    playCmd->add_option("scene", play.scene, "Build index or scene file (default 1, the first level)");
-    playCmd->add_option("--seconds", play.seconds, "How long to play")->check(CLI::PositiveNumber);
+    auto* playCmd = cli.add_subcommand(
+        "play", "Play the game in its window: press to start, drag sideways to steer (progress is kept)");
+    playCmd->add_option("scene", play.scene, "Build index or scene file (default 0: the core scene, which loads the saved level)");
+    double playSeconds = 0;
+    auto* playSecOpt = playCmd->add_option("--seconds", playSeconds, "Stop after this much game time (default: until the window is closed; 60 s when not played by hand)")
+        ->check(CLI::PositiveNumber);
+    std::string windowSize;
+    playCmd->add_option("--window", windowSize, "The window's size, WxH pixels (default 540x960)");
+    playCmd->add_flag("--fullscreen", play.fullscreen, "Take the whole screen");
+    auto* headlessOpt = playCmd->add_flag("--headless", play.headless, "No window: play with the built-in drag (or --input) and tell what happened");
+    playCmd->add_flag("--demo", play.demo, "Steer with the built-in drag instead of the mouse");
+    playCmd->add_option("--input", play.input, "Drive the play with an input trace, as simulate --input does");
+    playCmd->add_option("--data-dir", play.dataDir, "Data folder (default: the player's own when played by hand, else a fresh one)");
     playCmd->add_option("--record", play.record, "Write the play's input as a trace that simulate --input replays");
     playCmd->add_option("--dump", play.dump, "Write the state dump here after the last frame");
-    std::string windowSize;
-    auto* windowOpt = playCmd->add_option("--window", windowSize, "Play in the game window, WxH pixels (default 540x960)")
-                          ->expected(0, 1);
-    playCmd->add_flag("--mouse", play.mouse, "In the window, steer with the mouse instead of the built-in drag")
-        ->needs(windowOpt);
-    auto* shotOpt = playCmd->add_option("--screenshot", play.screenshot, "Write a PNG of the window at --at, then stop");
-    playCmd->add_option("--at", play.screenshotAt, "Game time of the screenshot in seconds (default 0: the first frame)")
+    std::vector<std::string> shotFiles;
+    std::vector<double> shotTimes;
+    auto* shotOpt = playCmd->add_option("--screenshot", shotFiles, "Write a PNG of the window at the matching --at, then stop after the last (repeatable)")
+        ->excludes(headlessOpt);
+    playCmd->add_option("--at", shotTimes, "Game time of each screenshot in seconds (default 0: the first frame)")
         ->check(CLI::NonNegativeNumber)
         ->needs(shotOpt);
 
@@ -62,11 +70,17 @@ int main(int argc, char** argv) {
         sim.assets = assets;
         return app::runSimulate(sim, std::cout, std::cerr);
     }
-    play.window = *windowOpt || *shotOpt;
     if (!windowSize.empty() && !app::parseScreen(windowSize, play.windowWidth, play.windowHeight)) {
         std::cerr << "throng play: --window '" << windowSize << "': expected WxH, e.g. 540x960\n";
         return 2;
     }
+    if (shotTimes.size() > shotFiles.size() || (shotTimes.size() > 1 && shotTimes.size() != shotFiles.size())) {
+        std::cerr << "throng play: give one --at for each --screenshot (or one --at, or none, for a single one)\n";
+        return 2;
+    }
+    for (std::size_t i = 0; i < shotFiles.size(); ++i)
+        play.screenshots.push_back({shotFiles[i], i < shotTimes.size() ? shotTimes[i] : 0.0});
+    if (*playSecOpt) play.seconds = playSeconds;
     play.assets = assets;
     return app::runPlay(play, std::cout, std::cerr);
 }

@@ -7,8 +7,13 @@
 namespace throng {
 
 namespace {
+std::shared_ptr<spdlog::sinks::sink>& consoleSink() {
+    static std::shared_ptr<spdlog::sinks::sink> sink;
+    return sink;
+}
 std::shared_ptr<spdlog::logger> makeLogger() {
     auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_st>();
+    consoleSink() = sink;
     auto logger = std::make_shared<spdlog::logger>("throng", sink);
     logger->set_pattern("[%l] %v");
     logger->set_level(spdlog::level::info);
@@ -32,6 +37,11 @@ void logToFile(const std::string& path) {
     auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, false);
     sink->set_pattern("%Y-%m-%d %H:%M:%S [%l] %v");
     instance()->sinks().push_back(sink);
+}
+
+void quietConsole() {
+    instance();
+    consoleSink()->set_level(spdlog::level::warn);
 }
 
 void addLogSink(std::shared_ptr<spdlog::sinks::sink> sink) { instance()->sinks().push_back(std::move(sink)); }

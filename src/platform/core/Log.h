@@ -14,6 +14,9 @@ namespace throng {
 spdlog::logger& log();
 // Adds a file sink (the data folder's throng.log). Safe to call again.
 void logToFile(const std::string& path);
+// Shows only warnings and errors on stderr from now on; the log file still
+// gets every line. For a play, whose console is the player's.
+void quietConsole();
 // For tests: add or remove an extra sink that sees every line.
 void addLogSink(std::shared_ptr<spdlog::sinks::sink> sink);
 void removeLogSink(const std::shared_ptr<spdlog::sinks::sink>& sink);

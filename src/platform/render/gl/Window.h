@@ -4,8 +4,10 @@
 // includes them. With SDL_VIDEODRIVER=offscreen it needs no display at all,
 // which is how screenshots are taken in CI.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/input/Input.h"
 
@@ -14,7 +16,9 @@ namespace throng {
 class Window {
 public:
     // Null, with `error` set, when there is no video device or no 3.3 context.
-    static std::unique_ptr<Window> open(const std::string& title, int width, int height, std::string& error);
+    // The window can be resized; `fullscreen` takes the whole desktop.
+    static std::unique_ptr<Window> open(const std::string& title, int width, int height, std::string& error,
+                                        bool fullscreen = false);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -24,15 +28,17 @@ public:
     int height() const;
     // True when the swap waits for the display, so the caller need not pace.
     bool hasVsync() const;
-    // Handles the window's events; false once the player has closed it.
-    // The left mouse button and the first finger on a touch screen become
-    // the primary pointer of `pointerInput()`.
+    // Handles the window's events; false once the player has closed it
+    // (or pressed Escape). The left mouse button and the first finger on a
+    // touch screen become the primary pointer of `pointerInput()`.
     bool pumpEvents();
     // The pointer events gathered by pumpEvents, handed to the frame that
     // polls next: the mouse as the player's finger.
     InputSource& pointerInput();
     void swap();
-    // Writes what was drawn since the last swap as a PNG.
+    // What was drawn since the last swap, as rows of RGB bytes from the top.
+    bool readPixels(std::vector<uint8_t>& rgb, std::string& error) const;
+    // The same, written as a PNG.
     bool writeScreenshot(const std::string& path, std::string& error) const;
 
 private:
