@@ -25,6 +25,8 @@ packages=(
     # the game window: OpenGL headers and libraries, Mesa's software driver for
     # windows without a GPU, and stb_image_write for screenshots (header only)
     libgl-dev libegl-dev libgl1-mesa-dri libstb-dev
+    # window tests: a virtual X display and real mouse input for the window
+    xvfb xauth xdotool
 )
 
 # Installed only when asked for by name, for work that the build itself does not need.

@@ -100,6 +100,8 @@ bool Window::pumpEvents() {
 
 void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
 
+void Window::finish() { glFinish(); }
+
 bool Window::readPixels(std::vector<uint8_t>& rgb, std::string& error) const {
     const int w = width(), h = height();
     const auto row = static_cast<std::size_t>(w) * 3;

@@ -36,6 +36,8 @@ public:
     // polls next: the mouse as the player's finger.
     InputSource& pointerInput();
     void swap();
+    // Waits until GL has carried out everything asked of it (for timing).
+    void finish();
     // What was drawn since the last swap, as rows of RGB bytes from the top.
     bool readPixels(std::vector<uint8_t>& rgb, std::string& error) const;
     // The same, written as a PNG.
