@@ -3,8 +3,6 @@
 // context (no EGL, no Mesa driver) the test skips rather than fails, so the
 // default run never needs a display.
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,26 +24,10 @@
 #include "platform/render/gl/Window.h"
 #include "support/Frames.h"
 #include "support/TempDir.h"
+#include "window/WindowSupport.h"
 
 namespace throng::test {
 namespace {
-
-// Sets a variable for the test's life and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(WindowTest, DrawsLevelOneInstancedAndWritesAScreenshot) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
