@@ -53,7 +53,7 @@ constexpr double kFrameDt = 1.0 / 60.0;
 // leader goes, levels loading, won and lost.
 class PlayReport {
 public:
-    explicit PlayReport(std::ostream& out) : out_(out) {}
+    PlayReport(std::ostream& out, bool showHaptics) : out_(out), showHaptics_(showHaptics) {}
 
     // True once the level has been won or lost.
     bool afterFrame(throng::World& world) {
@@ -74,12 +74,16 @@ public:
         if (PlayerMovement* leader = PlayerMovement::instance.get()) leaderFrame(*leader, t);
         const auto& calls = world.calls().records();
         bool ended = false;
-        for (; shownCalls_ < calls.size(); ++shownCalls_)
-            if (calls[shownCalls_].facility == "screens") {
-                out_ << fmt::format("  {:6.2f} s  {}\n", calls[shownCalls_].t,
-                                    calls[shownCalls_].call == "onWinningGame" ? "level won" : "level lost");
+        for (; shownCalls_ < calls.size(); ++shownCalls_) {
+            const auto& c = calls[shownCalls_];
+            if (c.facility == "screens") {
+                out_ << fmt::format("  {:6.2f} s  {}\n", c.t, c.call == "onWinningGame" ? "level won" : "level lost");
                 ended = true;
+            } else if (c.facility == "haptics" && showHaptics_) {
+                // A desktop has no motor to buzz: the player reads the taps.
+                out_ << fmt::format("  {:6.2f} s  haptic: {} tap\n", c.t, c.call);
             }
+        }
         out_.flush();
         return ended;
     }
@@ -108,6 +112,7 @@ private:
     }
 
     std::ostream& out_;
+    bool showHaptics_;
     std::set<const throng::Scene*> seen_;
     bool wasMoving_ = false, reportedEnd_ = false;
     double nextReport_ = 0.5;
@@ -196,7 +201,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     out.flush();
 
     const double limit = o.seconds ? *o.seconds : (watched ? std::numeric_limits<double>::infinity() : 60.0);
-    PlayReport report(out);
+    PlayReport report(out, watched);
     std::size_t nextShot = 0;
     double endAt = -1;
     // Screenshot runs go as fast as they can; a watched one keeps to the
