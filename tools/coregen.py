@@ -23,20 +23,46 @@ def stretch():
     return rect((0, 0), (1, 1))
 
 
-def text(name, value, pos, size, font=64, color=(1, 1, 1, 1), anchor=(0.5, 0.5)):
-    return obj(name, [rect(anchor, anchor, pos, size), comp("UiText", text=value, fontSize=font, color=list(color))])
+def text_comp(value, font, color=(1, 1, 1, 1), align=None):
+    fields = {"text": value, "fontSize": font, "color": list(color)}
+    if align:
+        fields["alignment"] = align
+    return comp("UiText", **fields)
+
+
+def text(name, value, pos, size, font=64, color=(1, 1, 1, 1), anchor=(0.5, 0.5), align=None, pivot=(0.5, 0.5)):
+    return obj(name, [rect(anchor, anchor, pos, size, pivot), text_comp(value, font, color, align)])
+
+
+def image(color, shape="Rect", target=False):
+    return comp("UiImage", color=list(color), raycastTarget=target, shape=shape)
+
+
+def shape(name, pos, size, color, kind, anchor=(0.5, 0.5), children=()):
+    """A decoration: a shape that never catches the finger."""
+    return obj(name, [rect(anchor, anchor, pos, size), image(color, kind)], children)
 
 
 def button(name, label, pos, arg, color):
+    # Rounded and big enough for a thumb; the renderer gives it a darker lip.
     return obj(name, [
-        rect((0.5, 0.5), (0.5, 0.5), pos, (560, 170)),
-        comp("UiImage", color=list(color), raycastTarget=True),
+        rect((0.5, 0.5), (0.5, 0.5), pos, (600, 190)),
+        image(color, "Rounded", target=True),
         comp("UiButton", onClickTarget="Root", onClickComponent="CoreLoopUi", onClickOperation="restartTheLevel",
              onClickArg=arg),
-    ], [text("Label", label, (0, 0), (540, 150), 72)])
+    ], [text("Label", label, (0, 0), (560, 170), 84)])
+
+
+def banner(title, color, y):
+    """A title on a ribbon across the top edge of a panel's card."""
+    return [shape("Banner", (0, y), (860, 170), color, "Rounded"),
+            text("Title", title, (0, y), (820, 150), 58)]
 
 
 TOTAL_LEVELS = 5
+GOLD = (1, 0.74, 0.12, 1)
+DIAMOND = (0.4, 1, 0.95, 1)
+DIM = (0.02, 0.04, 0.12, 0.72)
 
 core = {
     "name": "core",
@@ -52,36 +78,59 @@ core = {
         ], [
             obj("Canvas", [comp("Canvas", scaleWithScreenSize=True, referenceResolution=[1080, 1920],
                                 matchWidthOrHeight=0), stretch()], [
+                # The level in a gold circle, the next one in a grey circle,
+                # the run's progress in a pill between them.
                 obj("Hud", [stretch()], [
-                    text("CurrentLevel", "1", (-330, -120), (160, 110), 64, anchor=(0.5, 1)),
-                    text("NextLevel", "2", (330, -120), (160, 110), 64, anchor=(0.5, 1)),
-                    obj("Progress", [rect((0.5, 1), (0.5, 1), (0, -120), (500, 36)),
+                    obj("CurrentLevel", [rect((0.5, 1), (0.5, 1), (-345, -150), (124, 124)),
+                                         image(GOLD, "Circle"), text_comp("1", 56)]),
+                    obj("NextLevel", [rect((0.5, 1), (0.5, 1), (345, -150), (124, 124)),
+                                      image((0.32, 0.35, 0.48, 0.9), "Circle"), text_comp("2", 56)]),
+                    obj("Progress", [rect((0.5, 1), (0.5, 1), (0, -150), (520, 44)),
                                      comp("UiSlider", minValue=0, maxValue=1, value=0),
-                                     comp("UiImage", color=[1, 1, 1, 0.35], raycastTarget=False)]),
+                                     image((0.05, 0.07, 0.2, 0.5), "Circle")], [
+                        obj("Fill", [stretch(), image(GOLD, "Circle")]),
+                    ]),
                 ]),
-                obj("WinPanel", [stretch(), comp("UiImage", color=[0.05, 0.1, 0.25, 0.75], raycastTarget=True),
+                obj("WinPanel", [stretch(), image(DIM, target=True),
                                  comp("DiamondRewardSystem", flyingDiamond="Root/Canvas/FlyingDiamond",
                                       panel="Root/Canvas/WinPanel/Reward", nextButton="Root/Canvas/WinPanel/NextButton",
                                       diamondCollectedText="Root/Canvas/WinPanel/Reward/Collected",
                                       totalDiamondsText="Root/Canvas/TotalDiamonds", coinMin=-80, coinMax=80)],
                     [
-                        text("Title", "LEVEL COMPLETE", (0, 520), (1000, 160), 96, (1, 0.85, 0.2, 1)),
-                        obj("Reward", [rect((0.5, 0.5), (0.5, 0.5), (0, 150), (800, 300))], [
-                            text("Collected", "+0", (0, 0), (700, 200), 120, (0.4, 1, 0.95, 1)),
+                        shape("Card", (0, -20), (900, 1060), (0.14, 0.17, 0.38, 0.97), "Rounded"),
+                        *banner("LEVEL COMPLETE", (1, 0.58, 0.12, 1), 500),
+                        obj("Reward", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (800, 480))], [
+                            text("Caption", "REWARD", (0, 190), (700, 80), 48, (0.72, 0.78, 1, 1)),
+                            shape("Icon", (0, 40), (110, 140), DIAMOND, "Diamond"),
+                            text("Collected", "+0", (0, -140), (700, 180), 130, DIAMOND),
                         ]),
-                        button("NextButton", "NEXT", (0, -420), "true", (0.2, 0.75, 0.3, 1)),
+                        button("NextButton", "NEXT", (0, -400), "true", (0.22, 0.78, 0.32, 1)),
                     ], active=False),
-                obj("DeathPanel", [stretch(), comp("UiImage", color=[0.25, 0.02, 0.02, 0.75], raycastTarget=True)], [
-                    text("Title", "TRY AGAIN", (0, 420), (1000, 160), 110, (1, 0.4, 0.35, 1)),
-                    button("RetryButton", "RETRY", (0, -420), "false", (0.9, 0.3, 0.25, 1)),
+                obj("DeathPanel", [stretch(), image((0.14, 0.01, 0.03, 0.72), target=True)], [
+                    shape("Card", (0, 40), (900, 800), (0.22, 0.1, 0.2, 0.97), "Rounded"),
+                    *banner("LEVEL FAILED", (0.9, 0.22, 0.25, 1), 410),
+                    text("Message", "Your crowd ran out", (0, 140), (800, 100), 50, (1, 0.8, 0.8, 1)),
+                    button("RetryButton", "RETRY", (0, -180), "false", (1, 0.5, 0.16, 1)),
                 ], active=False),
-                text("TotalDiamonds", "0", (-160, -240), (240, 100), 64, (0.4, 1, 0.95, 1), anchor=(1, 1)),
-                obj("FlyingDiamond", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (70, 70)),
-                                      comp("UiImage", color=[0.4, 1, 0.95, 1], raycastTarget=False),
+                # The saved total in a pill at the top right, over the panels:
+                # the reward's diamonds fly to it.
+                obj("DiamondBadge", [rect((1, 1), (1, 1), (-36, -250), (250, 92), (1, 1)),
+                                     image((0.05, 0.07, 0.2, 0.4), "Circle")], [
+                    shape("Icon", (52, 0), (54, 68), DIAMOND, "Diamond", anchor=(0, 0.5)),
+                ]),
+                text("TotalDiamonds", "0", (-66, -250), (150, 92), 52, anchor=(1, 1), align="MiddleRight",
+                     pivot=(1, 1)),
+                obj("FlyingDiamond", [rect((0.5, 0.5), (0.5, 0.5), (0, 100), (64, 80)), image(DIAMOND, "Diamond"),
                                       comp("CoinMovingUi", toTransform="Root/Canvas/TotalDiamonds", speed=2400,
                                            delay=0.15)], template=True),
-                obj("Loading", [stretch(), comp("UiImage", color=[0.1, 0.12, 0.2, 1], raycastTarget=True)], [
-                    text("Label", "LOADING", (0, 0), (800, 200), 96),
+                obj("Loading", [stretch(), image((0.1, 0.12, 0.28, 1), target=True)], [
+                    text("Title", "THRONG", (0, 220), (1000, 220), 140, GOLD),
+                    obj("Crowd", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (480, 70))], [
+                        shape(f"Runner{i + 1}", (-180 + 90 * i, 0), (64, 64), c, "Circle")
+                        for i, c in enumerate([(0.3, 0.55, 1, 1), (0.2, 0.45, 0.95, 1), (0.35, 0.7, 1, 1),
+                                               (0.2, 0.45, 0.95, 1), (0.3, 0.55, 1, 1)])
+                    ]),
+                    text("Label", "LOADING\u2026", (0, -200), (800, 120), 56, (0.8, 0.85, 1, 1)),
                 ]),
             ]),
         ]),

@@ -26,6 +26,11 @@ def mesh(mesh_, material, tint=None):
     return comp("MeshRenderer", **f)
 
 
+def ui_rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0)):
+    return comp("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), anchoredPosition=list(pos),
+                sizeDelta=list(size))
+
+
 def track_points(knots):
     """Cubic segments from a list of (x, z) knots: smooth through each knot."""
     pts = []
@@ -223,8 +228,22 @@ def level(desc):
             ]),
             obj("Level", [], content),
             ending,
-            obj("Canvas", [comp("StartTheGame", startingPanel="Canvas/StartPanel")], [
-                obj("StartPanel", [comp("TextLabel", text="Tap to play", size=1.0)]),
+            # The start screen is drawn over the view and catches no finger:
+            # the first press anywhere starts the run.
+            obj("Canvas", [comp("StartTheGame", startingPanel="Canvas/StartPanel"),
+                           comp("Canvas", scaleWithScreenSize=True, referenceResolution=[1080, 1920]),
+                           ui_rect((0, 0), (1, 1))], [
+                obj("StartPanel", [ui_rect((0, 0), (1, 1))], [
+                    obj("Label", [ui_rect((0.5, 0.3), (0.5, 0.3), (0, 0), (1000, 160)),
+                                  comp("UiText", text="Tap to play", fontSize=84)]),
+                    obj("Swipe", [ui_rect((0.5, 0.3), (0.5, 0.3), (0, -150), (420, 36)),
+                                  comp("UiImage", color=[1, 1, 1, 0.35], raycastTarget=False, shape="Circle")], [
+                        obj("Finger", [ui_rect((0.5, 0.5), (0.5, 0.5), (0, 0), (84, 84)),
+                                       comp("UiImage", color=[1, 1, 1, 0.9], raycastTarget=False, shape="Circle")]),
+                    ]),
+                    obj("Hint", [ui_rect((0.5, 0.3), (0.5, 0.3), (0, -260), (1000, 100)),
+                                 comp("UiText", text="Swipe to steer", fontSize=48, color=[1, 1, 1, 0.85])]),
+                ]),
             ]),
         ],
     }

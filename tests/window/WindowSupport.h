@@ -65,6 +65,22 @@ struct Image {
             }
         return all ? static_cast<double>(hit) / all : 0.0;
     }
+
+    // The same over the ring between radii `inner` and `outer`.
+    template <class Pred>
+    double shareInRing(Vec2 centre, float inner, float outer, Pred pred) const {
+        int hit = 0, all = 0;
+        const int r = static_cast<int>(std::ceil(outer));
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+                const int x = static_cast<int>(centre.x) + dx, y = static_cast<int>(centre.y) + dy;
+                if (d < inner || d > outer || !inside(x, y)) continue;
+                ++all;
+                if (pred(at(x, y))) ++hit;
+            }
+        return all ? static_cast<double>(hit) / all : 0.0;
+    }
 };
 
 inline std::optional<Image> readFrame(const Window& w, std::string& error) {

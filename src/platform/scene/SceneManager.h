@@ -41,6 +41,8 @@ public:
     void markSurvivesLoads(Object& o) { world_.markSurvivesLoads(o); }
 
     SceneLoader& loader() { return *loader_; }
+    // The assets folder the scenes come from (the renderer reads its font there).
+    const Assets* assets() const { return assets_; }
     void endOfFrame() override;
 
 private:

@@ -92,7 +92,16 @@ public:
         t.setting("pivot", &UiRect::pivot).tooltip("The point anchoredPosition places, fractions of the size");
         t.setting("anchoredPosition", &UiRect::anchoredPosition).tooltip("Canvas units from the anchors");
         t.setting("sizeDelta", &UiRect::sizeDelta).tooltip("Canvas units added to the anchor box");
+        t.state("_laidOut", &UiRect::laidOut_);
+        t.state("_laidOutAt", &UiRect::laidOutAt_);
     }
+
+private:
+    friend class UiSystem;
+    // The object's local position as the last layout pass left it, so that a
+    // move by game code since then can be told apart and kept.
+    bool laidOut_ = false;
+    Vec3 laidOutAt_{0.0f};
 };
 
 }  // namespace throng

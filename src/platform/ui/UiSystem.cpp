@@ -75,6 +75,35 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     return out;
 }
 
+void UiSystem::layOutBelow(Object& o, const ScreenRect& rect, float scale) {
+    for (Object* child : o.children()) {
+        // A canvas under this one lays out its own widgets.
+        if (child->getComponent<Canvas>()) continue;
+        if (UiRect* r = child->getComponent<UiRect>()) layOutOne(*r, rect, scale);
+        else layOutBelow(*child, rect, scale);
+    }
+}
+
+void UiSystem::layOutOne(UiRect& r, const ScreenRect& parent, float scale) {
+    Object& o = r.object();
+    // Widgets are flat and unturned, so a local move is a move in pixels.
+    if (r.laidOut_ && o.localPosition() != r.laidOutAt_ && scale > 0) {
+        const Vec3 moved = o.localPosition() - r.laidOutAt_;
+        r.anchoredPosition += Vec2(moved.x, moved.y) / scale;
+    }
+    const ScreenRect rect = r.place(parent, scale);
+    const Vec2 at = rect.min + r.pivot * rect.size;
+    const Vec3 want(at.x, at.y, o.position().z);
+    if (!r.laidOut_ || o.position() != want) o.setPosition(want);
+    r.laidOutAt_ = o.localPosition();
+    r.laidOut_ = true;
+    layOutBelow(o, rect, scale);
+}
+
+void UiSystem::layOut() {
+    for (Canvas* c : canvasesInDrawOrder()) layOutBelow(c->object(), c->screenRect(), c->scaleFactor());
+}
+
 Component* UiSystem::raycast(Vec2 p) const {
     const std::vector<Canvas*> order = canvasesInDrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {

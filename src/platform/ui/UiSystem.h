@@ -54,16 +54,33 @@ public:
     // A resolver for ScriptedInput over this world's interface.
     static std::function<std::optional<Vec2>(const std::string& path)> clickResolver(World& w);
 
-    // A frame in which no button is live still moves the pointer's press on,
-    // so a later release is not matched with a stale press.
-    void advanceTweens(float /*dt*/) override { followPointer(); }
+    // The live canvases, bottom first: what the window draws, in its order.
+    std::vector<Canvas*> canvasesInDrawOrder() const;
+
+    // Puts every object under a live canvas at its place on the screen: its
+    // position becomes its rectangle's pivot in screen pixels, as on a phone,
+    // so game code can read where a widget is and move it there (a flying
+    // diamond heading for the counter). A position game code set since the
+    // last pass moves the widget's anchoredPosition by as much, so the move
+    // is kept and the layout agrees with it.
+    void layOut();
+
+    // Once game code has had its frame: widgets moved by it are laid out
+    // before drawing. A frame in which no button is live still moves the
+    // pointer's press on, so a later release is not matched with a stale
+    // press.
+    void advanceTweens(float /*dt*/) override {
+        followPointer();
+        layOut();
+    }
 
 private:
     friend class Canvas;
     void addCanvas(Canvas& c);
     void removeCanvas(Canvas& c);
-    std::vector<Canvas*> canvasesInDrawOrder() const;
     void followPointer();
+    static void layOutBelow(Object& o, const ScreenRect& rect, float scale);
+    static void layOutOne(UiRect& r, const ScreenRect& parent, float scale);
 
     World& world_;
     std::vector<Ref<Canvas>> canvases_;

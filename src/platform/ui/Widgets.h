@@ -44,14 +44,29 @@ public:
     }
 };
 
-// A flat coloured rectangle. It shows while the component is enabled; with
-// raycastTarget it catches the finger, so a tap on it is a tap on the
-// interface and not on the game.
+// What an image's rectangle is filled with; the hit test always uses the
+// whole rectangle.
+enum class ImageShape {
+    Rect,     // the rectangle
+    Rounded,  // corners rounded by a quarter of the shorter side, at most 40 canvas units
+    Circle,   // a circle in a square, a pill in a longer rectangle
+    Diamond,  // corners at the middles of the sides
+};
+
+template <>
+struct EnumNames<ImageShape> {
+    static constexpr std::array names{"Rect", "Rounded", "Circle", "Diamond"};
+};
+
+// A flat coloured shape filling its rectangle. It shows while the component
+// is enabled; with raycastTarget it catches the finger, so a tap on it is a
+// tap on the interface and not on the game.
 class UiImage final : public Component {
     THRONG_COMPONENT(UiImage)
 public:
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
+    ImageShape shape = ImageShape::Rect;
 
     // The part drawn, from 0 (nothing) to 1 (all): a progress bar or a timer.
     // Always read in [0, 1], whatever was written.
@@ -62,6 +77,7 @@ public:
         t.setting("color", &UiImage::color);
         t.setting("raycastTarget", &UiImage::raycastTarget).tooltip("Catches taps, so they do not reach the game");
         t.setting("fillAmount", &UiImage::fillAmount_).tooltip("The part drawn").range(0.0f, 1.0f);
+        t.setting("shape", &UiImage::shape).tooltip("Rect, Rounded (corners), Circle (a pill when long) or Diamond");
     }
 
 protected:

@@ -1,0 +1,177 @@
+#include "platform/render/gl/InterfaceRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/Camera.h"
+#include "platform/render/gl/GlyphAtlas.h"
+#include "platform/render/gl/TextBatch.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
+
+namespace throng {
+
+namespace {
+
+constexpr const char* kFontFile = "DejaVuSans-Bold.ttf";
+
+// A world label's letters wear a dark rim, so a white "+5" reads on a pale
+// gate and a count reads over the crowd.
+constexpr float kWorldOutline = 0.13f;
+// Rounded corners: a quarter of the shorter side, at most this many canvas
+// units, so a panel's corners match a button's.
+constexpr float kMostCornerRadius = 40.0f;
+
+Color scaled(Color c, float rgb, float alpha = 1.0f) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * alpha}; }
+
+float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+QuadShape quadShape(ImageShape s) {
+    switch (s) {
+        case ImageShape::Rounded: return QuadShape::Rounded;
+        case ImageShape::Circle: return QuadShape::Pill;
+        case ImageShape::Diamond: return QuadShape::Diamond;
+        case ImageShape::Rect: break;
+    }
+    return QuadShape::Rect;
+}
+
+TextPlacement placementOf(TextAlignment a) {
+    const int i = static_cast<int>(a);
+    // Rows upper, middle, lower; columns left, centre, right.
+    return TextPlacement{i % 3 - 1, 1 - i / 3};
+}
+
+bool live(const Component* c) { return c && c->isLive(); }
+
+// One frame's interface: walks the canvases and fills the batch.
+struct InterfaceFrame {
+    TextBatch& batch;
+    float scale = 1;
+
+    void shape(ImageShape s, const ScreenRect& r, float fill, Color c) {
+        const float radius = std::min(0.25f * std::min(r.size.x, r.size.y), kMostCornerRadius * scale);
+        batch.addShape(quadShape(s), r.min, r.max(), r.min.x + fill * r.size.x, c, radius);
+    }
+
+    void image(const Object& o, const UiImage& img, const ScreenRect& r) {
+        float fill = img.fillAmount();
+        // A slider's fill image shows the slider's value.
+        if (const Object* p = o.parent(); p && o.name() == "Fill")
+            if (const auto* slider = p->getComponent<UiSlider>(); live(slider)) fill *= slider->normalizedValue();
+        if (live(o.getComponent<UiButton>())) {
+            ScreenRect lip = r;
+            lip.min.y -= std::max(0.07f * r.size.y, 4.0f * scale);
+            shape(img.shape, lip, fill, scaled(img.color, 0.62f));
+        }
+        shape(img.shape, r, fill, img.color);
+    }
+
+    void slider(const Object& o, const UiSlider& s, const ScreenRect& r) {
+        const UiImage* track = o.getComponent<UiImage>();
+        const bool hasTrack = live(track);
+        const ImageShape form = hasTrack ? track->shape : ImageShape::Circle;
+        const Color trackColor = hasTrack ? track->color : Color{0, 0, 0, 0.35f};
+        shape(form, r, 1.0f, trackColor);
+        for (const Object* child : o.children())
+            if (child->name() == "Fill" && child->activeInHierarchy() && live(child->getComponent<UiImage>())) return;
+        shape(form, r, s.normalizedValue(), Color{trackColor.r, trackColor.g, trackColor.b, 1.0f});
+    }
+
+    void text(const UiText& t, const ScreenRect& r) {
+        if (t.text.empty() || !(t.color.a > 0)) return;
+        const float size = t.fontSize * scale;
+        const TextPlacement place = placementOf(t.alignment);
+        const Mat4 flat(1.0f);
+        const float a = t.color.a;
+        if (luminance(t.color) > 0.5f) {
+            const Vec2 drop(0.03f * size, -0.09f * size);
+            batch.addText(flat, t.text, size, r.min + drop, r.max() + drop, place,
+                          TextLook{{0, 0, 0, 0.22f * a}, {0, 0, 0, 0.12f * a}, 0.1f});
+            batch.addText(flat, t.text, size, r.min, r.max(), place,
+                          TextLook{t.color, {0.05f, 0.05f, 0.12f, 0.4f * a}, 0.06f});
+        } else {
+            batch.addText(flat, t.text, size, r.min, r.max(), place, TextLook{t.color});
+        }
+    }
+
+    void widgets(const Object& o, const ScreenRect& r) {
+        const UiSlider* s = o.getComponent<UiSlider>();
+        const bool isSlider = live(s);
+        for (const auto& c : o.components()) {
+            if (!c->isLive()) continue;
+            if (const auto* img = dynamic_cast<const UiImage*>(c.get())) {
+                if (!isSlider) image(o, *img, r);  // a slider draws its image as its track
+            } else if (const auto* sl = dynamic_cast<const UiSlider*>(c.get())) {
+                slider(o, *sl, r);
+            } else if (const auto* t = dynamic_cast<const UiText*>(c.get())) {
+                text(*t, r);
+            }
+        }
+    }
+
+    // Pre-order, as the hit test walks: a parent under its children.
+    void walk(const Object& o, const ScreenRect& r) {
+        widgets(o, r);
+        for (const Object* child : o.children()) {
+            if (!child->activeInHierarchy() || child->getComponent<Canvas>()) continue;
+            const UiRect* rect = child->getComponent<UiRect>();
+            walk(*child, rect ? rect->place(r, scale) : r);
+        }
+    }
+};
+
+}  // namespace
+
+InterfaceRenderer::InterfaceRenderer(World& world)
+    : world_(world), atlas_(GlyphAtlas::loadFromAssets(world, kFontFile)),
+      batch_(std::make_unique<TextBatch>(atlas_.get())) {}
+
+InterfaceRenderer::~InterfaceRenderer() = default;
+
+int InterfaceRenderer::drawWorldLabels(const std::vector<WorldLabel>& labels, const Camera& camera) {
+    if (!atlas_ || labels.empty()) return 0;
+    const Vec3 eye = camera.object().position();
+    for (const WorldLabel& l : labels) {
+        const Vec3 facing(l.world * Vec4(0, 0, -1, 0));
+        // A label turned away (an opponent's count, facing its runner's way)
+        // is read from behind: mirrored, it still reads left to right.
+        const bool behind = glm::dot(facing, eye - Vec3(l.world[3])) < 0;
+        const float a = l.color.a;
+        batch_->addText(l.world, l.text, l.size, Vec2(0), Vec2(0), TextPlacement{},
+                        TextLook{l.color, {0.02f, 0.02f, 0.08f, 0.7f * a}, kWorldOutline}, behind);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const int calls = batch_->draw(camera.projectionMatrix() * camera.viewMatrix());
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    return calls;
+}
+
+int InterfaceRenderer::drawInterface(int width, int height) {
+    UiSystem* ui = world_.system<UiSystem>();
+    if (!ui) return 0;
+    for (Canvas* canvas : ui->canvasesInDrawOrder()) {
+        InterfaceFrame frame{*batch_, canvas->scaleFactor()};
+        frame.walk(canvas->object(), canvas->screenRect());
+    }
+    if (batch_->empty()) return 0;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const Mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    const int calls = batch_->draw(pixels);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    return calls;
+}
+
+}  // namespace throng

@@ -1,0 +1,46 @@
+#pragma once
+// The 3D look of the world, for GlRenderer: every live MeshRenderer and
+// SpriteRenderer as a built-in model, runners as posed figures, blob shadows
+// under the figures and gems, and effect objects as particle bursts.
+//
+// Each frame: begin(), then add() for what the scene walk finds, then
+// draw(). The draw calls stay the same whatever the crowd size: opaque
+// models go out one instanced call per mesh (all figures in one), the
+// shadows in one, the particles in one; only see-through models (gate
+// panes and panels), sorted back to front, add a call per run of one mesh.
+
+#include <memory>
+
+#include "platform/core/World.h"
+
+namespace throng {
+
+class Animator;
+class Camera;
+class MeshRenderer;
+class SpriteRenderer;
+
+class WorldPass {
+public:
+    // Needs the GL context current for its whole life.
+    WorldPass();
+    ~WorldPass();
+    WorldPass(const WorldPass&) = delete;
+    WorldPass& operator=(const WorldPass&) = delete;
+
+    void begin(double time);
+    // `inner` is the nearest Animator at or above the renderer's object,
+    // `outer` the next one further up (a runner's crowd, say); either may be
+    // null.
+    void add(Object& o, const MeshRenderer& mr, const Animator* inner, const Animator* outer);
+    void add(Object& o, const SpriteRenderer& sr);
+    // Draws into the bound framebuffer (cleared, depth on). Leaves the depth
+    // test on, depth writes on, blending and culling off, no program bound.
+    void draw(const Camera& camera, int& drawCalls, int& instances);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace throng
