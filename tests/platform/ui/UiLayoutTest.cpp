@@ -166,5 +166,39 @@ TEST(UiLayout, ScaleFactorFollowsWidthHeightOrBetween) {
     }
 }
 
+// Game code reads and moves widgets by their position in screen pixels (a
+// flying diamond heading for the counter): each frame lays the positions
+// out, and a position set since is kept by moving the widget's layout.
+TEST(UiLayout, WidgetPositionsAreScreenPixelsAndAMoveByGameCodeIsKept) {
+    World world;
+    world.input().setScreenSize({2160, 3840});
+    Object& canvasObject = world.createObject("Canvas");
+    canvasObject.addComponent<Canvas>().scaleWithScreenSize = true;  // two pixels per unit
+    Object& panel = world.createObject("Panel", &canvasObject);
+    UiRect& p = panel.addComponent<UiRect>();
+    p.anchorMin = p.anchorMax = p.pivot = {0, 0};
+    p.anchoredPosition = {100, 200};
+    p.sizeDelta = {600, 400};
+    Object& badge = world.createObject("Badge", &panel);
+    UiRect& b = badge.addComponent<UiRect>();
+    b.sizeDelta = {50, 50};
+    world.runFrame(1.0 / 60);
+    EXPECT_EQ(panel.position(), Vec3(200, 400, 0));
+    EXPECT_EQ(badge.position(), Vec3(800, 800, 0)) << "the panel's middle";
+
+    badge.setPosition({1000, 900, 0});
+    world.runFrame(1.0 / 60);
+    EXPECT_EQ(b.anchoredPosition, Vec2(100, 50)) << "200 by 100 pixels are 100 by 50 units";
+    EXPECT_RECT_NEAR(b.screenRect(), (ScreenRect{{950, 850}, {100, 100}}));
+    EXPECT_EQ(badge.position(), Vec3(1000, 900, 0));
+
+    // Moving the panel carries the badge; the badge's own layout stays.
+    panel.setPosition({300, 400, 0});
+    world.runFrame(1.0 / 60);
+    EXPECT_EQ(p.anchoredPosition, Vec2(150, 200));
+    EXPECT_EQ(b.anchoredPosition, Vec2(100, 50));
+    EXPECT_EQ(badge.position(), Vec3(1100, 900, 0));
+}
+
 }  // namespace
 }  // namespace throng::test
