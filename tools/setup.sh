@@ -23,7 +23,7 @@ packages=(
     # audio output, haptics and controller rumble (the sounds are committed, so no sox)
     libsdl2-dev libsdl2-mixer-dev
     # the game window: OpenGL headers and libraries, Mesa's software driver for
-    # windows without a GPU, and stb_image_write for screenshots (header only)
+    # windows without a GPU, and stb (header only: PNG screenshots, the font atlas)
     libgl-dev libegl-dev libgl1-mesa-dri libstb-dev
     # window tests: a virtual X display and real mouse input for the window
     xvfb xauth xdotool
