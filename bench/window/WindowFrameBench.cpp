@@ -2,7 +2,8 @@
 // Mesa's renderer where there is no GPU) with the player's crowd at 100,
 // 1,000 and 5,000 runners: milliseconds per frame for the simulation (one
 // World::runFrame) and for drawing (the renderer's draw, finished on the GL
-// side), and the draw calls and instances per frame. The gates, opponents
+// side, with the renderer's own CPU share apart), and the draw calls and
+// instances per frame. The gates, opponents
 // and traps are switched off so the crowd keeps its size while measured.
 //
 //   ./throng bench    (after the others; or build/release/throng_window_bench)
@@ -39,7 +40,7 @@ double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 struct Figures {
     int runners = 0;
-    double sim = 0, draw = 0;
+    double sim = 0, submit = 0, draw = 0;
     int calls = 0, instances = 0;
 };
 
@@ -68,19 +69,21 @@ Figures measure(Window& window, int crowd, int frames) {
     while (static_cast<int>(fm->object().children().size()) < crowd) s.world.clone(runner, &fm->object());
     for (int i = 0; i < 30; ++i) s.world.runFrame(1.0 / 60.0);
 
-    std::vector<double> sim, draw;
+    std::vector<double> sim, submit, draw;
     for (int i = 0; i < frames; ++i) {
         const auto a = Clock::now();
         s.world.runFrame(1.0 / 60.0);
         const auto b = Clock::now();
         renderer.draw();
-        window.finish();
         const auto c = Clock::now();
+        window.finish();
+        const auto d = Clock::now();
         window.swap();
         sim.push_back(ms(a, b));
-        draw.push_back(ms(b, c));
+        submit.push_back(ms(b, c));
+        draw.push_back(ms(b, d));
     }
-    return {fm->retunrnTheSize(), median(sim), median(draw), renderer.drawCalls(), renderer.instancesDrawn()};
+    return {fm->retunrnTheSize(), median(sim), median(submit), median(draw), renderer.drawCalls(), renderer.instancesDrawn()};
 }
 
 }  // namespace
@@ -95,10 +98,15 @@ int main() {
         return 1;
     }
     std::printf("Windowed frame of level 1, %dx%d, medians of 120 frames:\n", window->width(), window->height());
-    std::printf("%8s %10s %12s %12s %11s %10s\n", "crowd", "runners", "sim ms", "draw ms", "draw calls", "instances");
+    // "submit" is the renderer's own work on the CPU (the scene walk, the
+    // batches, the uploads); "draw" adds waiting for GL to finish the frame,
+    // which on a software renderer is the rasterising itself.
+    std::printf("%8s %10s %10s %10s %10s %11s %10s\n", "crowd", "runners", "sim ms", "submit ms", "draw ms", "draw calls",
+                "instances");
     for (int n : {100, 1000, 5000}) {
         const Figures f = measure(*window, n, 120);
-        std::printf("%8d %10d %12.2f %12.2f %11d %10d\n", n, f.runners, f.sim, f.draw, f.calls, f.instances);
+        std::printf("%8d %10d %10.2f %10.2f %10.2f %11d %10d\n", n, f.runners, f.sim, f.submit, f.draw, f.calls,
+                    f.instances);
     }
     return 0;
 }
