@@ -167,7 +167,12 @@ int InterfaceRenderer::drawInterface(int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const Mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    // The layout is in the input's screen pixels; they cover the viewport
+    // whatever its own size, as the 3D view does.
+    const Vec2 screen = world_.input().screenSize();
+    const float w = screen.x > 0 ? screen.x : static_cast<float>(width);
+    const float h = screen.y > 0 ? screen.y : static_cast<float>(height);
+    const Mat4 pixels = glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
     const int calls = batch_->draw(pixels);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
