@@ -48,6 +48,8 @@ std::vector<throng::TraceEvent> builtInDrag(float scale, double delay) {
 }
 
 constexpr double kFrameDt = 1.0 / 60.0;
+// Level 1 played to a win and on through the next button, in the assets.
+constexpr const char* kDemoTrace = "traces/first-win.json";
 
 // Tells what happens in a play as it happens: the run starting, where the
 // leader goes, levels loading, won and lost.
@@ -181,10 +183,20 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     }
     s.world.input().setScreenSize(screen);
 
-    // The core scene takes a frame or two to bring the level in; the built-in
-    // drag starts after it.
+    // Through the core scene on a fresh data folder the demo is level 1 won
+    // by a recorded session; a level played on its own gets the built-in drag.
     const bool viaCore = o.scene == "0";
-    throng::ScriptedInput input(scripted ? std::move(trace) : builtInDrag(screen.x / 1080.0f, viaCore ? 0.1 : 0.0));
+    bool recordedDemo = false;
+    if (!scripted && viaCore) {
+        try {
+            trace = throng::readTraceFile(s.assets.resolve(kDemoTrace).string());
+            recordedDemo = true;
+        } catch (const std::exception& e) {
+            throng::log().warn("play: the demo '{}' cannot be read ({}); steering with the built-in drag", kDemoTrace,
+                               e.what());
+        }
+    }
+    throng::ScriptedInput input(scripted || recordedDemo ? std::move(trace) : builtInDrag(screen.x / 1080.0f, 0.0));
     input.setClickResolver(throng::UiSystem::clickResolver(s.world));
     // Recording wraps the live input, so what is written is what was played.
     throng::InputSource& live = watched ? window->pointerInput() : static_cast<throng::InputSource&>(input);
@@ -197,6 +209,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     else out << " headless";
     if (watched) out << ", progress kept in " << data->path().string() << ":\n  press to start, drag sideways to steer; Escape quits.\n";
     else if (scripted) out << " with the input of " << o.input << ":\n";
+    else if (recordedDemo) out << " with the demo's recorded steering (" << kDemoTrace << "):\n";
     else out << " with a built-in drag:\n  tap at 0.5 s, drag right from 1 s to 2 s, left from 2 s to 4 s, release at 4.05 s.\n";
     out.flush();
 

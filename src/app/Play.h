@@ -22,7 +22,7 @@ struct PlayOptions {
     std::string input;   // drive the play with this trace instead of the player
     std::string dataDir; // default: the player's own for a played game, a fresh one otherwise
     bool headless = false;
-    bool demo = false;  // the built-in drag instead of the player
+    bool demo = false;  // the demo's steering instead of the player
     bool fullscreen = false;
     int windowWidth = 540, windowHeight = 960;
     std::vector<Screenshot> screenshots;  // PNGs at game times; the play stops after the last

@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     std::string windowSize;
     playCmd->add_option("--window", windowSize, "The window's size, WxH pixels (default 540x960)");
     playCmd->add_flag("--fullscreen", play.fullscreen, "Take the whole screen");
-    auto* headlessOpt = playCmd->add_flag("--headless", play.headless, "No window: play with the built-in drag (or --input) and tell what happened");
-    playCmd->add_flag("--demo", play.demo, "Steer with the built-in drag instead of the mouse");
+    auto* headlessOpt = playCmd->add_flag("--headless", play.headless, "No window: play the demo (or --input) and tell what happened");
+    playCmd->add_flag("--demo", play.demo, "Play the demo: level 1 won by a recorded session (a level played alone: a built-in drag)");
     playCmd->add_option("--input", play.input, "Drive the play with an input trace, as simulate --input does");
     playCmd->add_option("--data-dir", play.dataDir, "Data folder (default: the player's own when played by hand, else a fresh one)");
     playCmd->add_option("--record", play.record, "Write the play's input as a trace that simulate --input replays");

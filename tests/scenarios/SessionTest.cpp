@@ -92,7 +92,7 @@ TEST(Session, ALossAndARetryReplayTheSameLevelWithTheSameNumber) {
 TEST(Session, ProgressIsKeptFromOneRunOfTheProgramToTheNext) {
     TempDir dir;
     const std::string data = (dir / "data").string();
-    const Session first = simulate("session-one-win.json", 40, dir, data);
+    const Session first = simulate(std::string(THRONG_TEST_ASSETS) + "/traces/first-win.json", 40, dir, data);
     EXPECT_EQ(first.saved["CURRENTLEVEL"], 2);
     EXPECT_EQ(first.saved["SCENEX"], 2);
     const int diamonds = first.saved["DIAMONDS"];

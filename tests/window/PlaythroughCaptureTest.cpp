@@ -1,5 +1,5 @@
-// A whole first level played by a recorded session (the same trace the
-// headless session tests replay) and looked at, at the moments a player
+// A whole first level played by the demo's recorded session (the trace the
+// headless session tests replay too) and looked at, at the moments a player
 // sees: the start panel, the crowd on the track at a gate, the tower on the
 // stairs, the win panel. The checks are on what must be where: colours that
 // allow for shading, projected from the scene's own objects, not golden
@@ -43,7 +43,7 @@ protected:
         renderer_ = std::make_unique<GlRenderer>(world());
         renderer_->setViewport(window_->width(), window_->height());
         input_ = std::make_unique<ScriptedInput>(
-            readTraceFile(std::string(THRONG_TEST_FIXTURES) + "/traces/session-one-win.json"));
+            readTraceFile(std::string(THRONG_TEST_ASSETS) + "/traces/first-win.json"));
         input_->setClickResolver(UiSystem::clickResolver(world()));
         world().setInputSource(input_.get());
         session_->load("0");
