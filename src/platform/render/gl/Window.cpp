@@ -42,6 +42,17 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    // With no display SDL falls back to a driver that shows nothing; a
+    // player would see a program running with no window. Only a run that
+    // asks for such a driver (screenshots, tests) gets one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) && (std::string(driver) == "offscreen" || std::string(driver) == "dummy" ||
+                                          std::string(driver) == "evdev")) {
+        error = std::string("no display to open a window on (SDL found only its '") + driver +
+                "' driver; set DISPLAY, or SDL_VIDEODRIVER=offscreen to draw without one)";
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
