@@ -207,7 +207,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     out << "Playing " << (viaCore ? "the game" : "scene " + o.scene);
     if (window) out << " in a " << window->width() << "x" << window->height() << " window";
     else out << " headless";
-    if (watched) out << ", progress kept in " << data->path().string() << ":\n  press to start, drag sideways to steer; Escape quits.\n";
+    if (watched)
+        out << ", progress kept in " << data->path().string()
+            << ":\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";
     else if (scripted) out << " with the input of " << o.input << ":\n";
     else if (recordedDemo) out << " with the demo's recorded steering (" << kDemoTrace << "):\n";
     else out << " with a built-in drag:\n  tap at 0.5 s, drag right from 1 s to 2 s, left from 2 s to 4 s, release at 4.05 s.\n";
@@ -226,6 +228,14 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     while (s.world.time() + 1e-9 < limit) {
         if (window) {
             if (!window->pumpEvents()) break;
+            // Folded away, the game waits, as a phone's does in the
+            // background; the clock restarts when it comes back.
+            if (watched && window->isMinimized()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                frameStart = Clock::now();
+                nextFrameAt = frameStart;
+                continue;
+            }
             // The window may have been resized or turned: the camera and the
             // interface follow the new shape from this frame.
             const throng::Vec2 now(static_cast<float>(window->width()), static_cast<float>(window->height()));

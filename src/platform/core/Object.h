@@ -66,6 +66,10 @@ public:
     const std::vector<Object*>& children() const { return children_; }
     // Index among the parent's children (or among the scene's roots).
     int siblingIndex() const;
+    // The object's number in its world, counting from 1 in the order objects
+    // were made: the same from run to run, so what is drawn from it (a
+    // runner's step, a gem's turn) is too.
+    uint64_t serial() const { return serial_; }
     bool isDescendantOf(const Object& other) const;
     // Attaches under `newParent` (null: detach to a scene root), as its last
     // child, at once. With keepWorld the world transform stays and the local
@@ -188,6 +192,7 @@ private:
     bool constructing_ = false;  // built by a load or clone, callbacks not yet run
     bool destroyPending_ = false;
     std::size_t poolIndex_ = 0;
+    uint64_t serial_ = 0;
 };
 
 }  // namespace throng

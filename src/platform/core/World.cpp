@@ -274,6 +274,7 @@ Object& World::constructObject(std::string name, Scene* scene, Object* parent) {
     Object* raw = o.get();
     raw->originScene_ = scene->name;
     raw->poolIndex_ = pool_.size();
+    raw->serial_ = ++objectsMade_;
     raw->constructing_ = true;
     pool_.push_back(std::move(o));
     raw->parent_ = parent;

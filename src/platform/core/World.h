@@ -217,6 +217,7 @@ private:
     std::vector<Object*>& siblingsOf(const Object& o);
 
     std::vector<std::unique_ptr<Object>> pool_;
+    uint64_t objectsMade_ = 0;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Scene>> allScenes_;
     std::vector<Scene*> loadedScenes_;

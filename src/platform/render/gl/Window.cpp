@@ -89,6 +89,8 @@ int Window::height() const {
 
 bool Window::hasVsync() const { return impl_->vsync; }
 
+bool Window::isMinimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
+
 InputSource& Window::pointerInput() { return impl_->pointer; }
 
 bool Window::pumpEvents() {
@@ -103,7 +105,11 @@ bool Window::pumpEvents() {
         if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
             (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE))
             open = false;
-        else
+        else if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                 (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+            const bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else
             impl_->pointer.handle(e);
     }
     return open;

@@ -28,8 +28,11 @@ public:
     int height() const;
     // True when the swap waits for the display, so the caller need not pace.
     bool hasVsync() const;
+    // Folded away to the task bar: nothing the player could see is drawn.
+    bool isMinimized() const;
     // Handles the window's events; false once the player has closed it
-    // (or pressed Escape). The left mouse button and the first finger on a
+    // (or pressed Escape). F11 or Alt+Enter switches to the whole screen and
+    // back. The left mouse button and the first finger on a
     // touch screen become the primary pointer of `pointerInput()`.
     bool pumpEvents();
     // The pointer events gathered by pumpEvents, handed to the frame that

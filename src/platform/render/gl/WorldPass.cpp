@@ -427,9 +427,10 @@ struct Spot {
 
 void put(float* out, const Vec4& v) { std::copy_n(glm::value_ptr(v), 4, out); }
 
-uint32_t pointerSeed(const void* p) {
-    const auto v = reinterpret_cast<std::uintptr_t>(p);
-    return mixHash(static_cast<uint32_t>(v >> 4), static_cast<uint32_t>(static_cast<uint64_t>(v) >> 36));
+// From the object's serial, so a picture is the same from run to run.
+uint32_t objectSeed(const Object& o) {
+    const uint64_t v = o.serial();
+    return mixHash(static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32));
 }
 
 Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -667,7 +668,7 @@ void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, co
         // crowd stands.
         const Animator* a = inner;
         if (outer && (!a || outer->stateTime() >= a->stateTime())) a = outer;
-        const uint32_t seed = pointerSeed(&o);
+        const uint32_t seed = objectSeed(o);
         const float age = a ? static_cast<float>(d.time - a->stateTime()) : static_cast<float>(d.time);
         pose = Vec4(static_cast<float>(a ? poseOf(a->state()) : Pose::Idle), age, unitFloat(seed) * 4.0f, 0);
     }
@@ -677,7 +678,7 @@ void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, co
         if (part.spin == Spin::Blade) {
             model = model * glm::rotate(Mat4(1.0f), static_cast<float>(std::fmod(d.time * 9.0, 6.283185307)), Vec3(0, 0, 1));
         } else if (part.spin == Spin::Gem) {
-            const float phase = unitFloat(pointerSeed(&o)) * 6.2832f;
+            const float phase = unitFloat(objectSeed(o)) * 6.2832f;
             const auto t = static_cast<float>(std::fmod(d.time, 1000.0));
             model = place * glm::translate(Mat4(1.0f), Vec3(0, 0.14f * std::sin(2.4f * t + phase), 0)) *
                     glm::rotate(Mat4(1.0f), 1.6f * t + phase, Vec3(0, 1, 0)) * part.local;
