@@ -77,7 +77,7 @@ core = {
             comp("HapticManager"),
         ], [
             obj("Canvas", [comp("Canvas", scaleWithScreenSize=True, referenceResolution=[1080, 1920],
-                                matchWidthOrHeight=0), stretch()], [
+                                matchWidthOrHeight=0, fitWholeLayout=True), stretch()], [
                 # The level in a gold circle, the next one in a grey circle,
                 # the run's progress in a pill between them.
                 obj("Hud", [stretch()], [

@@ -231,7 +231,7 @@ def level(desc):
             # The start screen is drawn over the view and catches no finger:
             # the first press anywhere starts the run.
             obj("Canvas", [comp("StartTheGame", startingPanel="Canvas/StartPanel"),
-                           comp("Canvas", scaleWithScreenSize=True, referenceResolution=[1080, 1920]),
+                           comp("Canvas", scaleWithScreenSize=True, referenceResolution=[1080, 1920], fitWholeLayout=True),
                            ui_rect((0, 0), (1, 1))], [
                 obj("StartPanel", [ui_rect((0, 0), (1, 1))], [
                     obj("Label", [ui_rect((0.5, 0.3), (0.5, 0.3), (0, 0), (1000, 160)),

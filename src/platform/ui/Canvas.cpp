@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/World.h"
@@ -15,6 +16,7 @@ float Canvas::scaleFactor() const {
     // the layout's size instead of growing it by a quarter.
     const float byWidth = std::log2(screen.x / referenceResolution.x);
     const float byHeight = std::log2(screen.y / referenceResolution.y);
+    if (fitWholeLayout) return std::exp2(std::min(byWidth, byHeight));
     return std::exp2(vec::lerp(byWidth, byHeight, matchWidthOrHeight));
 }
 

@@ -36,6 +36,10 @@ public:
     // 0 scales with the screen's width (a portrait game keeps its width),
     // 1 with its height; between, a blend in log space.
     float matchWidthOrHeight = 0.0f;
+    // Instead of the match: the smaller of the two scales, so the whole
+    // layout stays on any screen (a portrait layout in a landscape window
+    // keeps its buttons on the screen rather than growing past its edges).
+    bool fitWholeLayout = false;
     // Canvases draw in this order, lowest first; ties in hierarchy order.
     int sortingOrder = 0;
 
@@ -51,6 +55,8 @@ public:
         t.setting("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
             .tooltip("0: keep the width, 1: keep the height")
             .range(0.0f, 1.0f);
+        t.setting("fitWholeLayout", &Canvas::fitWholeLayout)
+            .tooltip("Scale by the smaller of width and height, so the whole layout fits any screen");
         t.setting("sortingOrder", &Canvas::sortingOrder).tooltip("Higher canvases draw on top");
     }
 

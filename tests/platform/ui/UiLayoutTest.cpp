@@ -146,6 +146,7 @@ TEST(UiLayout, ScaleFactorFollowsWidthHeightOrBetween) {
         bool scaleWithScreenSize;
         float match;
         float scale;
+        bool fit = false;
     } cases[] = {
         {{1080, 1920}, true, 0.0f, 1.0f},
         {{540, 1920}, true, 0.0f, 0.5f},
@@ -154,6 +155,9 @@ TEST(UiLayout, ScaleFactorFollowsWidthHeightOrBetween) {
         {{2160, 1920}, true, 0.5f, std::sqrt(2.0f)},
         {{1440, 3200}, true, 0.0f, 4.0f / 3.0f},
         {{540, 960}, false, 0.0f, 1.0f},  // pixels, whatever the screen
+        // Fitting the whole layout: the smaller scale, whatever the match.
+        {{1920, 1080}, true, 0.0f, 0.5625f, true},      // a landscape monitor: by the height
+        {{1440, 3200}, true, 1.0f, 4.0f / 3.0f, true},  // a tall phone: by the width
     };
     World world;
     Canvas& canvas = world.createObject("Canvas").addComponent<Canvas>();
@@ -162,6 +166,7 @@ TEST(UiLayout, ScaleFactorFollowsWidthHeightOrBetween) {
         world.input().setScreenSize(c.screen);
         canvas.scaleWithScreenSize = c.scaleWithScreenSize;
         canvas.matchWidthOrHeight = c.match;
+        canvas.fitWholeLayout = c.fit;
         EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5f);
     }
 }
