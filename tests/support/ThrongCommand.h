@@ -25,10 +25,12 @@ inline std::string quoted(const std::string& s) {
     return q + "'";
 }
 
-// `args` follow `throng --assets <the checkout's assets>`; quote paths with quoted().
-inline CommandResult runThrong(const std::string& args, const TempDir& dir) {
+// `args` follow `throng --assets <the checkout's assets>`; quote paths with
+// quoted(). `prefix` goes before the command (an `env ...` to change its
+// environment).
+inline CommandResult runThrong(const std::string& args, const TempDir& dir, const std::string& prefix = "") {
     const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string cmd = quoted(THRONG_BINARY) + " --assets " + quoted(THRONG_TEST_ASSETS) + " " + args + " >" +
+    const std::string cmd = prefix + (prefix.empty() ? "" : " ") + quoted(THRONG_BINARY) + " --assets " + quoted(THRONG_TEST_ASSETS) + " " + args + " >" +
                             quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
     const int rc = std::system(cmd.c_str());
     CommandResult r;

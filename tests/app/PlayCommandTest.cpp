@@ -1,0 +1,43 @@
+// `throng play`'s own errors: asked for what it cannot do, it says so and
+// exits 2 rather than playing something else.
+
+#include <gtest/gtest.h>
+
+#include "support/ThrongCommand.h"
+
+namespace throng::test {
+namespace {
+
+TEST(PlayCommand, WithNoDisplayItSaysSoInsteadOfPlayingUnseen) {
+    TempDir dir;
+    // No display and no driver asked for: SDL would fall back to a driver
+    // that shows nothing.
+    const auto r = runThrong("play --seconds 1 --data-dir " + quoted((dir / "data").string()), dir,
+                             "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    if (r.status == 0) GTEST_SKIP() << "a display was found here after all";
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST(PlayCommand, BadArgumentsExitTwoNamingWhatIsWrong) {
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"play --headless --input no-such-trace.json", "no-such-trace.json"},
+        {"play --window 540by960", "--window '540by960'"},
+        {"play --screenshot a.png --screenshot b.png --at 1 --at 2 --at 3", "one --at for each --screenshot"},
+        {"play --headless no-such-level.json", "no-such-level.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        TempDir dir;
+        const auto r = runThrong(c.args, dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace throng::test
