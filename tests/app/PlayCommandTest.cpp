@@ -16,7 +16,9 @@ TEST(PlayCommand, WithNoDisplayItSaysSoInsteadOfPlayingUnseen) {
                              "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     if (r.status == 0) GTEST_SKIP() << "a display was found here after all";
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    // SDL may find no video driver at all, or only one that shows nothing.
+    EXPECT_TRUE(r.err.find("no display") != std::string::npos || r.err.find("no video device") != std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
