@@ -130,7 +130,6 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     const bool watched = !o.headless && !scripted && !builtIn;
     std::vector<Screenshot> shots = o.screenshots;
     std::stable_sort(shots.begin(), shots.end(), [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
-    if (!o.headless && o.windowWidth <= 0) return 2;
 
     std::vector<throng::TraceEvent> trace;
     if (scripted) {
