@@ -8,19 +8,11 @@
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/core/Log.h"
+#include "platform/render/gl/Shaders.h"
 
 namespace throng {
 
 namespace {
-
-// The same subset of GLSL as the scene's shaders: only the version differs
-// on a phone.
-#ifdef THRONG_GLES
-constexpr const char* kVersion = "#version 300 es\n";
-#else
-constexpr const char* kVersion = "#version 330 core\n";
-#endif
 
 constexpr const char* kVertexShader = R"(
 precision highp float;
@@ -86,21 +78,6 @@ void main() {
 }
 )";
 
-unsigned int compile(unsigned int kind, const char* body) {
-    const GLuint s = glCreateShader(kind);
-    const char* parts[2] = {kVersion, body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[1024];
-        glGetShaderInfoLog(s, sizeof text, nullptr, text);
-        log().error("render: text shader: {}", text);
-    }
-    return s;
-}
-
 void put(float (&out)[4], Color c) {
     out[0] = c.r;
     out[1] = c.g;
@@ -123,21 +100,7 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 }  // namespace
 
 TextBatch::TextBatch(const GlyphAtlas* atlas) : atlas_(atlas) {
-    program_ = glCreateProgram();
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char text[1024];
-        glGetProgramInfoLog(program_, sizeof text, nullptr, text);
-        log().error("render: text shader program: {}", text);
-    }
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program_ = linkProgram(kVertexShader, kFragmentShader, "", "text");
     viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
     atlasUnit_ = glGetUniformLocation(program_, "uAtlas");
     distanceScale_ = glGetUniformLocation(program_, "uDistanceScale");

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/animation/Animator.h"
-#include "platform/core/Log.h"
+#include "platform/render/gl/Shaders.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -27,12 +27,6 @@
 namespace throng {
 
 namespace {
-
-#ifdef THRONG_GLES
-constexpr const char* kVersion = "#version 300 es\n";
-#else
-constexpr const char* kVersion = "#version 330 core\n";
-#endif
 
 // One vertex shader for every model; with FIGURE set it also poses the
 // runner figure's parts from the instance's pose (state, seconds in it,
@@ -257,40 +251,6 @@ void main() {
     fragColor = vec4(vColor.rgb, a);
 }
 )";
-
-GLuint compile(GLenum kind, const char* body, const char* defines) {
-    const GLuint s = glCreateShader(kind);
-    const char* parts[3] = {kVersion, defines, body};
-    glShaderSource(s, 3, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[2048];
-        glGetShaderInfoLog(s, sizeof text, nullptr, text);
-        log().error("render: shader: {}", text);
-    }
-    return s;
-}
-
-GLuint link(const char* vertex, const char* fragment, const char* defines) {
-    const GLuint program = glCreateProgram();
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, defines);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, defines);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char text[2048];
-        glGetProgramInfoLog(program, sizeof text, nullptr, text);
-        log().error("render: shader program: {}", text);
-    }
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return program;
-}
 
 enum MeshId { kCube, kSphere, kQuad, kCylinder, kRibbon, kFigure, kGem, kSaw, kMeshCount };
 
@@ -528,9 +488,9 @@ struct WorldPass::Impl {
     }
 
     Impl() {
-        lit.id = link(kLitVertex, kLitFragment, "#define FIGURE 0\n");
-        figure.id = link(kLitVertex, kLitFragment, "#define FIGURE 1\n");
-        spot.id = link(kSpotVertex, kSpotFragment, "");
+        lit.id = linkProgram(kLitVertex, kLitFragment, "#define FIGURE 0\n", "world");
+        figure.id = linkProgram(kLitVertex, kLitFragment, "#define FIGURE 1\n", "figure");
+        spot.id = linkProgram(kSpotVertex, kSpotFragment, "", "particle");
         lit.locate();
         figure.locate();
         spot.locate();
