@@ -12,17 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-// Its own static copy, beside the one the window test links.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 #include "app/Session.h"
 #include "flow/LevelProgressManager.h"
 #include "platform/render/Camera.h"
@@ -33,37 +22,16 @@
 #include "platform/ui/Widgets.h"
 #include "support/Frames.h"
 #include "support/TempDir.h"
+#include "window/WindowSupport.h"
 
 namespace throng::test {
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
 int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
-Rgb rgbOf(Color c) {
-    const auto ch = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
-    return {ch(c.r), ch(c.g), ch(c.b)};
-}
-
-// A screenshot read back, addressed as the interface is: pixels from the
-// bottom-left.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    Rgb at(int x, int y) const {
-        const unsigned char* p = rgb.data() + 3 * (static_cast<std::size_t>(h - 1 - y) * w + x);
-        return {p[0], p[1], p[2]};
-    }
-    Rgb at(Vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
-};
 
 class InterfaceDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("SDL_VIDEODRIVER")) oldDriver_ = old;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::string error;
         window_ = Window::open("Throng interface test", 360, 640, error);
         if (!window_) GTEST_SKIP() << "no offscreen GL 3.3 context here: " << error;
@@ -86,8 +54,6 @@ protected:
     void TearDown() override {
         session_.reset();
         window_.reset();
-        if (oldDriver_) setenv("SDL_VIDEODRIVER", oldDriver_->c_str(), 1);
-        else unsetenv("SDL_VIDEODRIVER");
     }
 
     World& world() { return session_->world; }
@@ -98,19 +64,13 @@ protected:
     }
     ScreenRect rectOf(const std::string& path) { return *UiRect::screenRectOf(find(path)); }
 
-    // Draws one more frame and reads it back through the PNG.
-    Picture shot() {
+    // Draws one more frame and reads it back.
+    Image shot() {
         stepFrames(world(), 1);
-        const std::string png = (dir_ / ("shot" + std::to_string(shots_++) + ".png")).string();
         std::string error;
-        EXPECT_TRUE(window_->writeScreenshot(png, error)) << error;
-        Picture p;
-        int channels = 0;
-        unsigned char* data = stbi_load(png.c_str(), &p.w, &p.h, &channels, 3);
-        if (!data) throw std::runtime_error("no PNG at " + png);
-        p.rgb.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 3);
-        stbi_image_free(data);
-        return p;
+        auto img = readFrame(*window_, error);
+        if (!img) throw std::runtime_error(error);
+        return *img;
     }
 
     Camera& camera() {
@@ -120,25 +80,24 @@ protected:
         throw std::runtime_error("no camera");
     }
 
+    ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
     TempDir dir_;
-    std::optional<std::string> oldDriver_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<app::Session> session_;
     GlRenderer* renderer_ = nullptr;
-    int shots_ = 0;
 };
 
 TEST_F(InterfaceDrawTest, TheWinPanelDimsTheSceneAndItsButtonShowsItsColourAndItsLabel) {
     find("Root/Canvas/Hud").setActive(false);
     find("Canvas").setActive(false);  // the level's start screen
-    const Picture before = shot();
+    const Image before = shot();
     find("Root/Canvas/WinPanel").setActive(true);
-    const Picture after = shot();
+    const Image after = shot();
 
     // Outside the card the panel's see-through colour lies over the scene.
     const UiImage& dim = *find("Root/Canvas/WinPanel").getComponent<UiImage>();
     const float a = dim.color.a;
-    for (Vec2 p : {Vec2(4, 4), Vec2(before.w - 5, 30), Vec2(8, before.h / 2)}) {
+    for (Vec2 p : {Vec2(4, 4), Vec2(before.width - 5, 30), Vec2(8, before.height / 2)}) {
         const Rgb scene = before.at(p), seen = after.at(p);
         const Rgb expected{static_cast<int>(std::lround(scene.r * (1 - a) + 255 * dim.color.r * a)),
                            static_cast<int>(std::lround(scene.g * (1 - a) + 255 * dim.color.g * a)),
@@ -148,7 +107,7 @@ TEST_F(InterfaceDrawTest, TheWinPanelDimsTheSceneAndItsButtonShowsItsColourAndIt
 
     // The button's own colour beside its label, and light letters on it.
     const ScreenRect button = rectOf("Root/Canvas/WinPanel/NextButton");
-    const Rgb green = rgbOf(find("Root/Canvas/WinPanel/NextButton").getComponent<UiImage>()->color);
+    const Rgb green = toRgb(find("Root/Canvas/WinPanel/NextButton").getComponent<UiImage>()->color);
     EXPECT_LE(distance(after.at(button.min + Vec2(0.06f, 0.5f) * button.size), green), 6);
     EXPECT_LE(distance(after.at(button.min + Vec2(0.94f, 0.85f) * button.size), green), 6);
     const ScreenRect label = rectOf("Root/Canvas/WinPanel/NextButton/Label");
@@ -175,11 +134,11 @@ TEST_F(InterfaceDrawTest, TheProgressBarIsFilledToTheSlidersValue) {
     // The bar shows the value set here, not the run's (none yet).
     find("Root").getComponent<LevelProgressManager>()->setEnabled(false);
     auto& slider = *find("Root/Canvas/Hud/Progress").getComponent<UiSlider>();
-    const Rgb gold = rgbOf(find("Root/Canvas/Hud/Progress/Fill").getComponent<UiImage>()->color);
+    const Rgb gold = toRgb(find("Root/Canvas/Hud/Progress/Fill").getComponent<UiImage>()->color);
     const ScreenRect bar = rectOf("Root/Canvas/Hud/Progress");
     const auto filledTo = [&](float value) {
         slider.setValue(value);
-        const Picture p = shot();
+        const Image p = shot();
         EXPECT_FLOAT_EQ(slider.value(), value);
         // The first tenth from the left that is not the fill's colour.
         for (int i = 1; i < 10; ++i)
@@ -200,25 +159,25 @@ TEST_F(InterfaceDrawTest, AGateNumberIsDrawnWhereTheGateIsInOneCallWithItsAlpha)
     ASSERT_FALSE(label.text.empty());
     const Vec3 v = camera().worldToViewportPoint(gate.position());
     ASSERT_GT(v.z, 0);
-    const Picture shown = shot();
+    const Image shown = shot();
     const int calls = renderer_->drawCalls();
     const std::string text = label.text;
     label.text.clear();
-    const Picture bare = shot();
+    const Image bare = shot();
     label.text = text;
     label.color.a = 0.25f;
-    const Picture faded = shot();
+    const Image faded = shot();
 
     // Within a box of the label's own height around where the gate
     // projects, the letters change the picture, a quarter as much faded;
     // almost nothing changes elsewhere (only what moves on its own).
-    const int cx = static_cast<int>(v.x * static_cast<float>(shown.w));
-    const int cy = static_cast<int>(v.y * static_cast<float>(shown.h));
+    const int cx = static_cast<int>(v.x * static_cast<float>(shown.width));
+    const int cy = static_cast<int>(v.y * static_cast<float>(shown.height));
     const int half = 24;
     const auto inBox = [&](int x, int y) { return std::abs(x - cx) <= 2 * half && std::abs(y - cy) <= half; };
     long changed = 0, changedFar = 0, shownDiff = 0, fadedDiff = 0;
-    for (int y = 0; y < shown.h; ++y)
-        for (int x = 0; x < shown.w; ++x) {
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
             const bool differs = distance(shown.at(x, y), bare.at(x, y)) > 60;
             if (!inBox(x, y)) {
                 changedFar += differs;

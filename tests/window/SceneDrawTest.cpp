@@ -11,17 +11,6 @@
 
 #include <gtest/gtest.h>
 
-// Private to this file, so it does not meet another test file's copy.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 #include "app/Session.h"
 #include "platform/animation/Animator.h"
 #include "platform/input/InputTrace.h"
@@ -31,31 +20,12 @@
 #include "platform/render/gl/Window.h"
 #include "support/Frames.h"
 #include "support/TempDir.h"
+#include "window/WindowSupport.h"
 
 namespace throng::test {
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-struct Rgb {
-    int r, g, b;
-    int luma() const { return (r * 3 + g * 6 + b) / 10; }
-};
-
+// The frame with rows from the top, as the picture reads.
 struct Picture {
     int w = 0, h = 0;
     std::vector<unsigned char> rgb;
@@ -115,15 +85,16 @@ protected:
         return o;
     }
 
-    Picture shoot(const std::string& name) {
-        const std::string png = (dir / (name + ".png")).string();
-        EXPECT_TRUE(window->writeScreenshot(png, error)) << error;
+    // The frame drawn last, read back (rows from the top).
+    Picture shoot() {
         Picture p;
-        int channels = 0;
-        unsigned char* pixels = stbi_load(png.c_str(), &p.w, &p.h, &channels, 3);
-        EXPECT_NE(pixels, nullptr) << "no PNG at " << png;
-        if (pixels) p.rgb.assign(pixels, pixels + 3 * p.w * p.h);
-        stbi_image_free(pixels);
+        auto img = readFrame(*window, error);
+        EXPECT_TRUE(img) << error;
+        if (img) {
+            p.w = img->width;
+            p.h = img->height;
+            p.rgb = std::move(img->rgb);
+        }
         return p;
     }
 
@@ -177,7 +148,7 @@ TEST_F(SceneDrawTest, TheTwoCrowdsShowTheirOwnColoursWhereTheyStand) {
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(leader, nullptr);
     ASSERT_NE(opponent, nullptr);
-    const Picture p = shoot("crowds");
+    const Picture p = shoot();
     ASSERT_FALSE(p.rgb.empty());
 
     const auto [lx, ly] = pixelOf(p, leader->position() + Vec3(0, 0.6f, 0));
@@ -205,10 +176,10 @@ TEST_F(SceneDrawTest, ALiveEffectDrawsParticlesWhereItIs) {
     mr.tint = {1, 0.3f, 0.2f, 1};
     fx.setActive(false);
     stepFrames(s.world, 1);
-    const Picture before = shoot("before");
+    const Picture before = shoot();
     fx.setActive(true);
     stepFrames(s.world, 6);
-    const Picture during = shoot("during");
+    const Picture during = shoot();
     ASSERT_EQ(before.rgb.size(), during.rgb.size());
 
     const auto [x, y] = pixelOf(before, fx.position());
@@ -228,7 +199,7 @@ TEST_F(SceneDrawTest, ALiveEffectDrawsParticlesWhereItIs) {
     // Once the effect is gone, so are its particles.
     s.world.destroyImmediate(fx);
     stepFrames(s.world, 1);
-    const Picture after = shoot("after");
+    const Picture after = shoot();
     EXPECT_EQ(after.rgb, before.rgb);
 }
 
@@ -236,7 +207,7 @@ TEST_F(SceneDrawTest, ARunnerCastsAShadowDarkerThanTheGround) {
     makeStage();
     runner({0, 0, 4}, {0.2f, 0.45f, 1, 1}, "Idle");
     stepFrames(s.world, 2);
-    const Picture p = shoot("shadow");
+    const Picture p = shoot();
     ASSERT_FALSE(p.rgb.empty());
     // Just in front of the feet (towards the camera, so the figure does not
     // hide it) and the same spot of ground well to the side.

@@ -37,6 +37,7 @@ private:
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
+    int luma() const { return (r * 3 + g * 6 + b) / 10; }
 };
 
 // Rows from the top, as the picture reads; `at` takes the game's screen
@@ -50,6 +51,7 @@ struct Image {
         const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
+    Rgb at(Vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 
     // The share of pixels in the box of half-size `r` around `centre` (screen
