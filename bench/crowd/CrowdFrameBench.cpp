@@ -27,20 +27,17 @@
 #include "crowd/FormationManager.h"
 #include "game/GameComponents.h"
 #include "level_objects/FameCurrency.h"
+#include "bench/support/Timing.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
 using namespace throng;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 template <class Fn>
 double timeUs(Fn&& fn) {

@@ -20,6 +20,7 @@
 #include "level_objects/MultiplayerPortal.h"
 #include "level_objects/Opponent.h"
 #include "level_objects/Trap.h"
+#include "bench/support/Timing.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputTrace.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -27,14 +28,10 @@
 #include "run/PlayerMovement.h"
 
 using namespace throng;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
