@@ -2,18 +2,18 @@
 // screen through a level and its payout, the win card going as the reward
 // flies, and the screens' sounds.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "flow/CoreLoopUi.h"
+#include "flow/FlowGame.h"
 #include "level_objects/DiamondsInLevelManager.h"
 #include "level_objects/LevelRewardManager.h"
 #include "platform/ui/Widgets.h"
 #include "run/PlayerMovement.h"
-#include "flow/FlowGame.h"
 
 namespace throng::test {
 namespace {
@@ -124,8 +124,10 @@ TEST(CoreScreens, TheDeathPanelSoundsAsItShowsAndEachPanelsButtonClicks) {
         g.startWith(0);
         ASSERT_TRUE(g.untilALevelPlays());
         g.world.calls().clear();
-        if (c.win) CoreLoopUi::instance->onWinningGame();
-        else CoreLoopUi::instance->onLoosingGame();
+        if (c.win)
+            CoreLoopUi::instance->onWinningGame();
+        else
+            CoreLoopUi::instance->onLoosingGame();
         g.runFor(2.2);
         EXPECT_EQ(g.clipsPlayed(), c.asShown);
         g.world.calls().clear();

@@ -72,12 +72,12 @@ private:
     std::vector<float> delayed_;  // stereo sums waiting to go out
     std::vector<float> need_;
     std::vector<float> envelope_;
-    std::size_t pos_ = 0;        // ring index of the frame coming in
+    std::size_t pos_ = 0;  // ring index of the frame coming in
     std::size_t boxPos_ = 0;
     double boxSum_ = 0;
-    float held_ = 1.0f;          // the need, released slowly back to 1
-    std::size_t pending_ = 0;    // frames of sound still in the delay line
-    bool resting_ = true;        // the limiter is as reset
+    float held_ = 1.0f;        // the need, released slowly back to 1
+    std::size_t pending_ = 0;  // frames of sound still in the delay line
+    bool resting_ = true;      // the limiter is as reset
 };
 
 }  // namespace throng

@@ -111,11 +111,16 @@ void FieldCodec<UiCall>::load(UiCall& c, const Json& j, LoadContext& ctx) {
     c = UiCall{};
     for (const auto& [key, value] : j.items()) {
         try {
-            if (key == "target") FieldCodec<Ref<Object>>::load(c.target, value, ctx);
-            else if (key == "component") FieldCodec<std::string>::load(c.component, value, ctx);
-            else if (key == "operation") FieldCodec<std::string>::load(c.operation, value, ctx);
-            else if (key == "arg") FieldCodec<std::string>::load(c.arg, value, ctx);
-            else throw FieldError("unknown key (a call has target, component, operation and arg)");
+            if (key == "target")
+                FieldCodec<Ref<Object>>::load(c.target, value, ctx);
+            else if (key == "component")
+                FieldCodec<std::string>::load(c.component, value, ctx);
+            else if (key == "operation")
+                FieldCodec<std::string>::load(c.operation, value, ctx);
+            else if (key == "arg")
+                FieldCodec<std::string>::load(c.arg, value, ctx);
+            else
+                throw FieldError("unknown key (a call has target, component, operation and arg)");
         } catch (const FieldError& e) {
             throw FieldError("'" + key + "': " + e.what());
         }

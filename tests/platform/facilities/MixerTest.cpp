@@ -1,7 +1,7 @@
 // The one-shot mix, pulled straight from the mixer as the output would pull
 // it: overlapping sounds add up, and a burst of many is limited, not clipped.
 
-#include "platform/audio/Mixer.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "platform/audio/Mixer.h"
 
 namespace throng::test {
 namespace {

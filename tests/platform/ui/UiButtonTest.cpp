@@ -271,9 +271,11 @@ TEST(UiButton, AFurtherCallThatIsNotACallIsALoadErrorNamingTheField) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         SceneWorld s;
-        const auto problems = s.problems(std::string(R"({"objects": [{"name": "Flow", "components": [{"type": "LevelFlow"}]},
+        const auto problems =
+            s.problems(std::string(R"({"objects": [{"name": "Flow", "components": [{"type": "LevelFlow"}]},
             {"name": "Panel", "children": [{"name": "Next", "components": [{"type": "UiButton", "fields": {
-              "onClickAlso": [)") + c.call + "]}}]}]}]}");
+              "onClickAlso": [)") +
+                       c.call + "]}}]}]}]}");
         ASSERT_EQ(problems.size(), 1u);
         for (const char* part : {"object 'Panel/Next'", "field 'UiButton.onClickAlso'", c.expected})
             EXPECT_NE(problems[0].find(part), std::string::npos) << "missing \"" << part << "\" in: " << problems[0];
