@@ -43,13 +43,16 @@ def shape(name, pos, size, color, kind, anchor=(0.5, 0.5), children=()):
     return obj(name, [rect(anchor, anchor, pos, size), image(color, kind)], children)
 
 
-def button(name, label, pos, arg, color):
+def button(path, label, pos, arg, color):
     # Rounded and big enough for a thumb; the renderer gives it a darker lip.
-    return obj(name, [
+    # The tap restarts, then clicks through the button's own AudioEventPlay.
+    return obj(path.rsplit("/", 1)[-1], [
         rect((0.5, 0.5), (0.5, 0.5), pos, (600, 190)),
         image(color, "Rounded", target=True),
         comp("UiButton", onClickTarget="Root", onClickComponent="CoreLoopUi", onClickOperation="restartTheLevel",
-             onClickArg=arg),
+             onClickArg=arg, onClickAlso=[{"target": path, "component": "AudioEventPlay",
+                                           "operation": "playTheClip", "arg": "click"}]),
+        comp("AudioEventPlay"),
     ], [text("Label", label, (0, 0), (560, 170), 84)])
 
 
@@ -75,6 +78,13 @@ core = {
                  deathPanel="Root/Canvas/DeathPanel", hudCanvas="Root/Canvas/Hud"),
             comp("LevelProgressManager", slider="Root/Canvas/Hud/Progress"),
             comp("HapticManager"),
+            # Here rather than on the win panel, so that the saved total it
+            # keeps on TotalDiamonds shows through the whole level, not only
+            # once the panel is up.
+            comp("DiamondRewardSystem", flyingDiamond="Root/Canvas/FlyingDiamond",
+                 panel="Root/Canvas/WinPanel/Card", nextButton="Root/Canvas/WinPanel/NextButton",
+                 diamondCollectedText="Root/Canvas/WinPanel/Card/Reward/Collected",
+                 totalDiamondsText="Root/Canvas/TotalDiamonds", coinMin=-80, coinMax=80),
         ], [
             obj("Canvas", [comp("Canvas", scaleWithScreenSize=True, referenceResolution=[1080, 1920],
                                 matchWidthOrHeight=0, fitWholeLayout=True), stretch()], [
@@ -91,26 +101,28 @@ core = {
                         obj("Fill", [stretch(), image(GOLD, "Circle")]),
                     ]),
                 ]),
-                obj("WinPanel", [stretch(), image(DIM, target=True),
-                                 comp("DiamondRewardSystem", flyingDiamond="Root/Canvas/FlyingDiamond",
-                                      panel="Root/Canvas/WinPanel/Reward", nextButton="Root/Canvas/WinPanel/NextButton",
-                                      diamondCollectedText="Root/Canvas/WinPanel/Reward/Collected",
-                                      totalDiamondsText="Root/Canvas/TotalDiamonds", coinMin=-80, coinMax=80)],
-                    [
-                        shape("Card", (0, -20), (900, 1060), (0.14, 0.17, 0.38, 0.97), "Rounded"),
+                # The card, with its banner and the reward, is the reward's
+                # `panel`: it goes as a whole when the diamonds fly, and only
+                # the dimmed scene stays under them.
+                obj("WinPanel", [stretch(), image(DIM, target=True)], [
+                    obj("Card", [stretch()], [
+                        shape("Back", (0, -20), (900, 1060), (0.14, 0.17, 0.38, 0.97), "Rounded"),
                         *banner("LEVEL COMPLETE", (1, 0.58, 0.12, 1), 500),
                         obj("Reward", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (800, 480))], [
                             text("Caption", "REWARD", (0, 190), (700, 80), 48, (0.72, 0.78, 1, 1)),
                             shape("Icon", (0, 40), (110, 140), DIAMOND, "Diamond"),
                             text("Collected", "+0", (0, -140), (700, 180), 130, DIAMOND),
                         ]),
-                        button("NextButton", "NEXT", (0, -400), "true", (0.22, 0.78, 0.32, 1)),
-                    ], active=False),
-                obj("DeathPanel", [stretch(), image((0.14, 0.01, 0.03, 0.72), target=True)], [
+                    ]),
+                    button("Root/Canvas/WinPanel/NextButton", "NEXT", (0, -400), "true", (0.22, 0.78, 0.32, 1)),
+                ], active=False),
+                # Sounds as it shows: the panel is created when first shown.
+                obj("DeathPanel", [stretch(), image((0.14, 0.01, 0.03, 0.72), target=True),
+                                   comp("PlayAudioClip", audioClip="lose")], [
                     shape("Card", (0, 40), (900, 800), (0.22, 0.1, 0.2, 0.97), "Rounded"),
                     *banner("LEVEL FAILED", (0.9, 0.22, 0.25, 1), 410),
                     text("Message", "Your crowd ran out", (0, 140), (800, 100), 50, (1, 0.8, 0.8, 1)),
-                    button("RetryButton", "RETRY", (0, -180), "false", (1, 0.5, 0.16, 1)),
+                    button("Root/Canvas/DeathPanel/RetryButton", "RETRY", (0, -180), "false", (1, 0.5, 0.16, 1)),
                 ], active=False),
                 # The saved total in a pill at the top right, over the panels:
                 # the reward's diamonds fly to it.

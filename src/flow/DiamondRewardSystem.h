@@ -4,7 +4,10 @@
 // the stairs; it is shown but not saved. When the player goes on, it is paid
 // into the saved DIAMONDS total: at most 50 diamonds fly to the counter, each
 // adding one as it lands (CoinMovingUi), and the rest is added at once. The
-// total's counter follows the saved value, so it climbs as they land.
+// total's counter follows the saved value, so it climbs as they land; it
+// does so whenever this component is active, so a scene that shows the
+// counter during play puts it on an object active during play (the core
+// scene: its root), not on the hidden win panel.
 
 #include <cstdint>
 

@@ -43,8 +43,12 @@ inline int rootsNamed(World& w, const std::string& name) {
 }
 
 struct FlowGame {
+    // The fixture's scenes, or another assets folder (the game's own).
+    explicit FlowGame(std::filesystem::path folder = std::filesystem::path(THRONG_TEST_FIXTURES) / "flow-assets")
+        : assets(std::move(folder)) {}
+
     World world;
-    Assets assets{std::filesystem::path(THRONG_TEST_FIXTURES) / "flow-assets"};
+    Assets assets;
     SceneManager& scenes = SceneManager::install(world, assets);
 
     SettingsStore& store() { return SettingsStore::of(world); }

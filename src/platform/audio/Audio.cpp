@@ -4,20 +4,29 @@
 #include <SDL_mixer.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 
 namespace throng {
 
 struct Audio::Clip {
-    Mix_Chunk* chunk = nullptr;
+    std::shared_ptr<const Mixer::Samples> samples;
 };
 
 namespace {
 
-// The mixer is one per process: SDL opens one output and SDL_mixer's
-// channels are global, so the worlds that use audio share it.
+// The mixer is one per process: SDL opens one output, so the worlds that
+// use audio share it. SDL_mixer opens the output and decodes the clips; the
+// mix is ours (its music hook hands us the whole stream), so that a burst of
+// one-shots is limited instead of clipped.
 int mixerUsers = 0;
+std::unique_ptr<Mixer> mixer;
+
+void SDLCALL fillStream(void*, Uint8* stream, int len) {
+    mixer->mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / (2 * sizeof(std::int16_t)));
+}
 
 // With no part of SDL left running, SDL_Quit frees what SDL keeps besides
 // (the driver hint); it would stop a window's video, so only then.
@@ -48,7 +57,11 @@ bool openMixer(const std::string& driver) {
         quitAudioSubsystem();
         return false;
     }
-    Mix_AllocateChannels(Audio::kChannels);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    mixer = std::make_unique<Mixer>(rate, Audio::kChannels);
+    Mix_HookMusic(fillStream, nullptr);
     log().info("audio: output open on '{}'", SDL_GetCurrentAudioDriver());
     ++mixerUsers;
     return true;
@@ -56,7 +69,9 @@ bool openMixer(const std::string& driver) {
 
 void closeMixer() {
     if (mixerUsers == 0 || --mixerUsers > 0) return;
+    Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
+    mixer.reset();
     quitAudioSubsystem();
 }
 
@@ -76,11 +91,9 @@ bool Audio::open(const Assets& assets, const std::string& driver) {
 }
 
 void Audio::close() {
-    for (auto& [name, c] : clips_) {
-        // Freeing a chunk stops the channels still playing it.
-        if (c) Mix_FreeChunk(c->chunk);
-        delete c;
-    }
+    // This world's one-shots stop with it; other worlds' go on.
+    if (open_ && mixer) mixer->stop(this);
+    for (auto& [name, c] : clips_) delete c;
     clips_.clear();
     if (open_) closeMixer();
     open_ = false;
@@ -104,7 +117,11 @@ Audio::Clip* Audio::clip(const std::string& name) {
                 why = path.string() + ": " + Mix_GetError();
                 break;
             }
-            found = new Clip{chunk};
+            // Decoded to the output's format (16-bit stereo); the mixer keeps a copy.
+            const auto* first = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+            auto samples = std::make_shared<Mixer::Samples>(first, first + chunk->alen / sizeof(std::int16_t));
+            Mix_FreeChunk(chunk);
+            found = new Clip{std::move(samples)};
             break;
         }
     } catch (const AssetError& e) {
@@ -122,9 +139,9 @@ void Audio::playOneShot(const std::string& name, const Object* target) {
     if (!open_) return;
     Clip* c = clip(name);
     if (!c) return;
-    if (Mix_PlayChannel(-1, c->chunk, 0) < 0) log().debug("audio: all {} channels busy; '{}' dropped", kChannels, name);
+    if (!mixer->play(c->samples, this)) log().debug("audio: all {} channels busy; '{}' dropped", kChannels, name);
 }
 
-int Audio::sounding() const { return mixerUsers > 0 ? Mix_Playing(-1) : 0; }
+int Audio::sounding() const { return mixer ? mixer->voices() : 0; }
 
 }  // namespace throng

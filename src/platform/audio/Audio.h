@@ -11,7 +11,8 @@
 //   warned about once and plays nothing.
 // - Each one-shot takes a free channel of kChannels and leaves the others
 //   sounding; when all are busy the new one is dropped rather than cutting
-//   one off.
+//   one off. The channels are summed by Mixer, whose limiter keeps a burst
+//   of many from clipping.
 // - Every one-shot is recorded as ("audio", "playOneShot", target, [clip]),
 //   sounding or not.
 // - The mixer belongs to the process; worlds that open audio at the same

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/scene/Table.h"
 
@@ -127,17 +129,49 @@ private:
     bool wholeNumbers_ = false;
 };
 
+// One call a click makes: the object `target`, the component type on it
+// `component` (empty: the first component whose table has the operation),
+// the operation `operation` and its argument `arg`, a text read as: empty for
+// none, `true` or `false`, a number, a quoted JSON text ("\"level2\""), or
+// any other text as itself.
+struct UiCall {
+    Ref<Object> target;
+    std::string component;
+    std::string operation;
+    std::string arg;
+
+    bool isBound() const { return target.isSet() || !operation.empty(); }
+    // The arguments `arg` stands for, as the operation receives them.
+    Json arguments() const;
+    // What stops the call, or empty when it can be made (or nothing is bound).
+    std::string problem() const;
+    // Makes the call; returns what stopped it, or empty. Nothing throws.
+    std::string invoke() const;
+
+private:
+    Component* bound(std::string* problem) const;
+};
+
+// In a scene file a call is {"target": ..., "component": ..., "operation":
+// ..., "arg": ...}; only "operation" must be there.
+template <>
+struct FieldCodec<UiCall> {
+    static std::string typeName() { return "call ({\"target\", \"component\", \"operation\", \"arg\"})"; }
+    static Json dump(const UiCall& c, const DumpContext& d);
+    static void load(UiCall& c, const Json& j, LoadContext& ctx);
+    static void copy(UiCall& d, const UiCall& s, const CloneMap& map);
+};
+
 // A tap target. A press and a release over the same button (the topmost
 // widget under the finger, at both ends) is a click: onFrame of the frame of
-// the release calls the bound operation, through the target component's
-// table, as an editor or a test would. A button that is not interactable
+// the release calls the bound operations, through the target components'
+// tables, as an editor or a test would. A button that is not interactable
 // still catches the finger but never clicks.
 //
-// The binding: the object `onClickTarget`, the component type on it
-// `onClickComponent` (empty: the first component whose table has the
-// operation), the operation `onClickOperation` and its argument `onClickArg`,
-// a text read as: empty for none, `true` or `false`, a number, a quoted JSON
-// text ("\"level2\""), or any other text as itself.
+// The first call is the button's own four fields (`onClickTarget`,
+// `onClickComponent`, `onClickOperation`, `onClickArg`, read as a UiCall's);
+// `onClickAlso` lists more calls, made after it in their order, so that one
+// tap can both act and sound.
 class UiButton final : public Component {
     THRONG_COMPONENT(UiButton)
 public:
@@ -146,15 +180,17 @@ public:
     std::string onClickComponent;
     std::string onClickOperation;
     std::string onClickArg;
+    std::vector<UiCall> onClickAlso;
 
-    // Clicks now, as a tap would: counts the click and calls the binding. A
-    // binding that cannot be called is logged as a warning; nothing throws.
+    // Clicks now, as a tap would: counts the click and makes every call. A
+    // call that cannot be made is logged as a warning and the others are
+    // still made; nothing throws.
     void click();
     int clickCount() const { return clickCount_; }
-    // What stops the binding from being called, or empty when it can be.
+    // What stops the calls, or empty when they can all be made.
     std::string bindingProblem() const;
     // The arguments onClickArg stands for, as the operation receives them.
-    Json clickArguments() const;
+    Json clickArguments() const { return firstCall().arguments(); }
 
     static void describe(Table<UiButton>& t) {
         t.setting("interactable", &UiButton::interactable).tooltip("Off: still catches taps but does not click");
@@ -163,6 +199,8 @@ public:
             .tooltip("The component type on the target; empty: the first with the operation");
         t.setting("onClickOperation", &UiButton::onClickOperation).tooltip("The operation the click calls");
         t.setting("onClickArg", &UiButton::onClickArg).tooltip("Its argument: empty, true, false, a number or a text");
+        t.setting("onClickAlso", &UiButton::onClickAlso)
+            .tooltip("More calls after the first, each {target, component, operation, arg}");
         t.state("clickCount", &UiButton::clickCount_);
         t.operation("click", &UiButton::click);
     }
@@ -173,7 +211,9 @@ protected:
     void onFrame() override;
 
 private:
-    Component* boundComponent(std::string* problem) const;
+    UiCall firstCall() const { return {onClickTarget, onClickComponent, onClickOperation, onClickArg}; }
+    // Each call with what stops it, "" when nothing does; labelled for warnings.
+    std::vector<std::pair<std::string, std::string>> problems(bool invoke) const;
     int clickCount_ = 0;
 };
 

@@ -219,6 +219,69 @@ TEST(UiButton, ASceneFileBindsAClickToAComponentElsewhere) {
     EXPECT_EQ(log.warnings().size(), 1u);
 }
 
+// One tap that both acts and sounds: the button's own call, then the
+// further calls of onClickAlso in their order, each on its own target.
+TEST(UiButton, AClickMakesItsFurtherCallsInOrderAndSkipsOnlyOnesThatCannotBeMade) {
+    Registry::global().add<LevelFlow>();
+    SceneWorld s;
+    CapturedLog log;
+    s.load(R"({"objects": [
+        {"name": "Flow", "components": [{"type": "LevelFlow"}]},
+        {"name": "Sound", "components": [{"type": "LevelFlow"}]},
+        {"name": "Next", "components": [{"type": "UiButton", "fields": {
+          "onClickTarget": "Flow", "onClickOperation": "restartTheLevel", "onClickArg": "true",
+          "onClickAlso": [{"target": "Sound", "component": "LevelFlow", "operation": "loadLevel", "arg": "click"},
+                          {"target": "Flow", "operation": "nope"},
+                          {"target": "Flow", "operation": "setCount", "arg": "2"}]}}]}]})");
+    EXPECT_EQ(log.warnings().size(), 1u) << "the call that cannot be made shows at load";
+    UiButton& next = s.component<UiButton>("Next");
+    next.click();
+    EXPECT_EQ(s.component<LevelFlow>("Flow").calls, (Calls{"restartTheLevel(true)@0", "setCount(2)@0"}));
+    EXPECT_EQ(s.component<LevelFlow>("Sound").calls, Calls{"loadLevel(click)@0"});
+    ASSERT_EQ(log.warnings().size(), 2u);
+    EXPECT_NE(log.warnings()[1].find("onClickAlso item 1"), std::string::npos) << log.warnings()[1];
+
+    // A clone's calls follow the clone's own targets inside it.
+    Object& panel = s.world.createObject("Panel");
+    Object& sound = s.world.createObject("Sound", &panel);
+    sound.addComponent<LevelFlow>();
+    Object& button = s.world.createObject("Button", &panel);
+    UiButton& original = button.addComponent<UiButton>();
+    original.onClickAlso = {UiCall{Ref<Object>(sound), "", "restart", ""}};
+    Object& copy = s.world.clone(panel);
+    original.click();
+    EXPECT_EQ(sound.getComponent<LevelFlow>()->calls.size(), 1u);
+    copy.children()[1]->getComponent<UiButton>()->click();
+    EXPECT_EQ(sound.getComponent<LevelFlow>()->calls.size(), 1u);
+    EXPECT_EQ(copy.children()[0]->getComponent<LevelFlow>()->calls, Calls{"restart()@0"});
+}
+
+TEST(UiButton, AFurtherCallThatIsNotACallIsALoadErrorNamingTheField) {
+    Registry::global().add<LevelFlow>();
+    const struct {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {R"("Flow")", "item 0: expected a call"},
+        {R"({"target": "Flow"})", "item 0: a call names its \"operation\""},
+        {R"({"target": "Flow", "operation": "restart", "args": ""})", "item 0: 'args': unknown key"},
+        {R"({"target": "Gone", "operation": "restart"})", "'Gone' names no object"},
+        {R"({"target": "Flow", "operation": 3})", "item 0: 'operation': expected a text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        SceneWorld s;
+        const auto problems =
+            s.problems(std::string(R"({"objects": [{"name": "Flow", "components": [{"type": "LevelFlow"}]},
+            {"name": "Panel", "children": [{"name": "Next", "components": [{"type": "UiButton", "fields": {
+              "onClickAlso": [)") +
+                       c.call + "]}}]}]}]}");
+        ASSERT_EQ(problems.size(), 1u);
+        for (const char* part : {"object 'Panel/Next'", "field 'UiButton.onClickAlso'", c.expected})
+            EXPECT_NE(problems[0].find(part), std::string::npos) << "missing \"" << part << "\" in: " << problems[0];
+    }
+}
+
 TEST(UiHitTest, OverUiOnlyOverLiveRaycastTargets) {
     const Vec2 on = WinScreen::kButtonCentre;
     const Vec2 corner = WinScreen::kButtonMin;  // inside: the lower-left edge belongs to it
