@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputTrace.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/Window.h"
 #include "platform/scene/StateDump.h"
@@ -218,12 +220,13 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     PlayReport report(out, watched);
     std::size_t nextShot = 0;
     double endAt = -1;
-    // Screenshot runs go as fast as they can; a watched one keeps to the
-    // frame rate (the swap waits for the display where it can).
+    // Screenshot runs go as fast as they can; any other window keeps to the
+    // game's target frame rate, whatever the display's refresh.
     const bool paced = window && shots.empty();
-    using Clock = std::chrono::steady_clock;
-    auto frameStart = Clock::now();
-    auto nextFrameAt = frameStart;
+    throng::SteadyFrameClock clock;
+    std::optional<throng::FramePacer> pacer;
+    if (paced) pacer.emplace(clock, *window);
+    else if (window) window->setSwapInterval(0);
     while (s.world.time() + 1e-9 < limit) {
         if (window) {
             if (!window->pumpEvents()) break;
@@ -231,8 +234,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             // background; the clock restarts when it comes back.
             if (watched && window->isMinimized()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                frameStart = Clock::now();
-                nextFrameAt = frameStart;
+                pacer->restart();
                 continue;
             }
             // The window may have been resized or turned: the camera and the
@@ -244,17 +246,13 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
                 renderer->setViewport(window->width(), window->height());
             }
         }
+        // Played by hand, game time keeps to the clock (a slow frame counts
+        // its real time, up to a tenth of a second); a trace or the demo
+        // keeps its own steps, so it plays as it does headless.
+        const double real = pacer ? pacer->beginFrame() : kFrameDt;
         double dt = kFrameDt;
         if (scripted) dt = input.frameDelta(s.world.time(), kFrameDt);
-        else if (watched) {
-            // Game time keeps to the clock: a frame that took much longer
-            // than one step (a slow renderer, a stall) counts its real time,
-            // up to a tenth of a second so a long stall does not jump the run.
-            const auto begun = Clock::now();
-            const double took = std::chrono::duration<double>(begun - frameStart).count();
-            frameStart = begun;
-            if (took > 1.5 * kFrameDt) dt = std::min(took, 0.1);
-        }
+        else if (watched) dt = real;
         recorder.frameBegins(s.world.time(), dt);
         s.world.runFrame(dt);
         const double t = s.world.time();
@@ -269,12 +267,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
                                    shots[nextShot].file, renderer->drawCalls(), renderer->instancesDrawn());
                 ++nextShot;
             }
-            window->swap();
-            if (paced) {
-                nextFrameAt = std::max(nextFrameAt + std::chrono::microseconds(static_cast<int64_t>(kFrameDt * 1e6)),
-                                       Clock::now() - std::chrono::milliseconds(100));
-                std::this_thread::sleep_until(nextFrameAt);
-            }
+            if (pacer) pacer->present(s.world.app().targetFrameRate);
+            else window->swap();
         }
         if (report.afterFrame(s.world) && builtIn && shots.empty() && endAt < 0) endAt = t + 1.0;
         if (endAt >= 0 && t >= endAt) break;
