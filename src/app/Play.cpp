@@ -5,10 +5,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <thread>
 
+#include "app/LevelFile.h"
 #include "app/Session.h"
 #include "app/Simulate.h"
 #include "fmt/format.h"
@@ -17,8 +19,10 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputTrace.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/Window.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/StateDump.h"
 #include "platform/ui/UiSystem.h"
 #include "run/CustomSplineFollower.h"
@@ -65,7 +69,7 @@ public:
                 out_ << fmt::format("  {:6.2f} s  {} loaded\n", t, scene->name);
                 wasMoving_ = false;
                 reportedEnd_ = false;
-                nextReport_ = t + 0.5;
+                runStartedAt_ = -1;
             }
         // A scene unloaded and another made at the same address is another scene.
         for (auto it = seen_.begin(); it != seen_.end();) {
@@ -95,15 +99,28 @@ private:
         throng::Object& lo = leader.object();
         CustomSplineFollower* f = lo.parent() ? lo.parent()->getComponent<CustomSplineFollower>() : nullptr;
         const bool moving = f && f->isMoving() && f->index() < static_cast<int>(f->points().size());
-        if (moving && !wasMoving_) out_ << fmt::format("  {:6.2f} s  the run starts\n", t);
-        if (t + 1e-9 >= nextReport_ || (f && !moving && wasMoving_)) {
+        if (moving && !wasMoving_) {
+            // The follower starts twice in a level: at the first touch, and
+            // again when the tower has formed at the ending line.
+            if (runStartedAt_ < 0) {
+                out_ << fmt::format("  {:6.2f} s  the run starts\n", t);
+                runStartedAt_ = t;
+                nextReport_ = t + 0.5;
+            } else {
+                out_ << fmt::format("  {:6.2f} s  the tower climbs the stairs\n", t);
+            }
+        }
+        // Where the leader goes, while it goes: every half second for the
+        // run's first 5 s, then every 5 s, and where it stopped. Waiting on
+        // the start panel it goes nowhere, so nothing is said.
+        if ((moving && t + 1e-9 >= nextReport_) || (f && !moving && wasMoving_)) {
             const auto p = lo.position();
             out_ << fmt::format("  {:6.2f} s  leader at ({:7.2f}, {:5.2f}, {:7.2f})  sideways {:+.2f}", t, p.x + 0.0f,
                                 p.y + 0.0f, p.z + 0.0f, lo.localPosition().x + 0.0f);
             if (f) out_ << fmt::format("  sample {}/{}", f->index(), f->points().size());
             if (FormationManager* crowd = leader.crowd()) out_ << fmt::format("  crowd {}", crowd->retunrnTheSize());
             out_ << "\n";
-            while (nextReport_ <= t + 1e-9) nextReport_ += nextReport_ < 5 ? 0.5 : 5.0;
+            while (nextReport_ <= t + 1e-9) nextReport_ += nextReport_ < runStartedAt_ + 5 ? 0.5 : 5.0;
         }
         if (f && wasMoving_ && !moving && !reportedEnd_) {
             out_ << fmt::format("  {:6.2f} s  the leader stopped{}\n", t,
@@ -117,7 +134,7 @@ private:
     bool showHaptics_;
     std::set<const throng::Scene*> seen_;
     bool wasMoving_ = false, reportedEnd_ = false;
-    double nextReport_ = 0.5;
+    double nextReport_ = 0, runStartedAt_ = -1;
     std::size_t shownCalls_ = 0;
 };
 
@@ -140,8 +157,18 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
+    const std::filesystem::path assetsRoot = o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets);
+    std::filesystem::path levelFile;
+    try {
+        levelFile = levelFileOf(o.scene, o.level, throng::Assets(assetsRoot));
+    } catch (const throng::AssetError& e) {
+        err << "throng play: --level: " << e.what() << "\n";
+        return 2;
+    }
+    // A level file is a level being made: the player's folder and progress
+    // are left alone.
     std::string dataDir = o.dataDir;
-    if (dataDir.empty() && watched) dataDir = playerDataFolder().string();
+    if (dataDir.empty() && watched && levelFile.empty()) dataDir = playerDataFolder().string();
     std::unique_ptr<DataFolder> data;
     try {
         data = std::make_unique<DataFolder>(dataDir);
@@ -151,12 +178,13 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     }
     // The player's folder keeps this play's log and the one before.
     const auto logFile = data->path() / "throng.log";
-    if (watched) {
+    if (watched && levelFile.empty()) {
         std::error_code ec;
         std::filesystem::rename(logFile, data->path() / "throng.prev.log", ec);
     }
     throng::logToFile(logFile.string());
-    throng::quietConsole();
+    if (o.verbose) throng::verboseConsole();
+    else throng::quietConsole();
 
     // Opened before the session, so the renderer the world owns lets go of
     // its GL objects while the context still exists.
@@ -169,8 +197,22 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
-    s.openFacilities(data->path(), watched ? "" : "dummy");
+    Session s(assetsRoot);
+    if (!levelFile.empty()) {
+        // A level file named apart from the scene is checked before the
+        // play, as the scene is when it loads.
+        if (!o.level.empty()) {
+            try {
+                s.loader.checkPath(levelFile);
+            } catch (const throng::SceneLoadError& e) {
+                err << "throng play: the level file cannot be played:\n";
+                for (const auto& p : e.problems) err << "  " << p << "\n";
+                return 2;
+            }
+        }
+        throng::SceneManager::find(s.world)->playLevelFile(levelFile);
+    }
+    s.openFacilities(data->path(), watched ? "" : "dummy", levelFile.empty());
     throng::Vec2 screen(1080, 1920);
     throng::GlRenderer* renderer = nullptr;
     if (window) {
@@ -186,7 +228,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     // by a recorded session; a level played on its own gets the built-in drag.
     const bool viaCore = o.scene == "0";
     bool recordedDemo = false;
-    if (!scripted && viaCore) {
+    if (!scripted && viaCore && levelFile.empty()) {
         try {
             trace = throng::readTraceFile(s.assets.resolve(kDemoTrace).string());
             recordedDemo = true;
@@ -203,12 +245,15 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     s.world.setInputSource(o.record.empty() ? &live : static_cast<throng::InputSource*>(&recorder));
     if (!s.loadOrReport(o.scene, "throng play", err)) return 2;
 
-    out << "Playing " << (viaCore ? "the game" : "scene " + o.scene);
+    if (!levelFile.empty()) out << "Playing " << levelFile.string() << " as the current level";
+    else out << "Playing " << (viaCore ? "the game" : "scene " + o.scene);
     if (window) out << " in a " << window->width() << "x" << window->height() << " window";
     else out << " headless";
-    if (watched)
+    if (watched && levelFile.empty())
         out << ", progress kept in " << data->path().string()
             << ":\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";
+    else if (watched)
+        out << ", the saved progress left alone:\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";
     else if (scripted) out << " with the input of " << o.input << ":\n";
     else if (recordedDemo) out << " with the demo's recorded steering (" << kDemoTrace << "):\n";
     else out << " with a built-in drag:\n  tap at 0.5 s, drag right from 1 s to 2 s, left from 2 s to 4 s, release at 4.05 s.\n";
@@ -218,12 +263,13 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     PlayReport report(out, watched);
     std::size_t nextShot = 0;
     double endAt = -1;
-    // Screenshot runs go as fast as they can; a watched one keeps to the
-    // frame rate (the swap waits for the display where it can).
+    // Screenshot runs go as fast as they can; any other window keeps to the
+    // game's target frame rate, whatever the display's refresh.
     const bool paced = window && shots.empty();
-    using Clock = std::chrono::steady_clock;
-    auto frameStart = Clock::now();
-    auto nextFrameAt = frameStart;
+    throng::SteadyFrameClock clock;
+    std::optional<throng::FramePacer> pacer;
+    if (paced) pacer.emplace(clock, *window);
+    else if (window) window->setSwapInterval(0);
     while (s.world.time() + 1e-9 < limit) {
         if (window) {
             if (!window->pumpEvents()) break;
@@ -231,8 +277,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             // background; the clock restarts when it comes back.
             if (watched && window->isMinimized()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                frameStart = Clock::now();
-                nextFrameAt = frameStart;
+                pacer->restart();
                 continue;
             }
             // The window may have been resized or turned: the camera and the
@@ -244,17 +289,13 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
                 renderer->setViewport(window->width(), window->height());
             }
         }
+        // Played by hand, game time keeps to the clock (a slow frame counts
+        // its real time, up to a tenth of a second); a trace or the demo
+        // keeps its own steps, so it plays as it does headless.
+        const double real = pacer ? pacer->beginFrame() : kFrameDt;
         double dt = kFrameDt;
         if (scripted) dt = input.frameDelta(s.world.time(), kFrameDt);
-        else if (watched) {
-            // Game time keeps to the clock: a frame that took much longer
-            // than one step (a slow renderer, a stall) counts its real time,
-            // up to a tenth of a second so a long stall does not jump the run.
-            const auto begun = Clock::now();
-            const double took = std::chrono::duration<double>(begun - frameStart).count();
-            frameStart = begun;
-            if (took > 1.5 * kFrameDt) dt = std::min(took, 0.1);
-        }
+        else if (watched) dt = real;
         recorder.frameBegins(s.world.time(), dt);
         s.world.runFrame(dt);
         const double t = s.world.time();
@@ -269,12 +310,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
                                    shots[nextShot].file, renderer->drawCalls(), renderer->instancesDrawn());
                 ++nextShot;
             }
-            window->swap();
-            if (paced) {
-                nextFrameAt = std::max(nextFrameAt + std::chrono::microseconds(static_cast<int64_t>(kFrameDt * 1e6)),
-                                       Clock::now() - std::chrono::milliseconds(100));
-                std::this_thread::sleep_until(nextFrameAt);
-            }
+            if (pacer) pacer->present(s.world.app().targetFrameRate);
+            else window->swap();
         }
         if (report.afterFrame(s.world) && builtIn && shots.empty() && endAt < 0) endAt = t + 1.0;
         if (endAt >= 0 && t >= endAt) break;
@@ -291,9 +328,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             err << "throng play: " << error << "\n";
             return 2;
         }
-        out << fmt::format("  input written to {}; replay it with: throng simulate {} --input {} --screen {}x{} --frames {}\n",
-                           o.record, o.scene, o.record, static_cast<int>(screen.x), static_cast<int>(screen.y),
-                           s.world.frameCount());
+        out << fmt::format("  input written to {}; replay it with: ./throng simulate {}{} --input {} --screen {}x{} --frames {}\n",
+                           o.record, o.scene, o.level.empty() ? "" : " --level " + o.level, o.record, static_cast<int>(screen.x),
+                           static_cast<int>(screen.y), s.world.frameCount());
     }
     if (!o.dump.empty() && !writeJsonFile(o.dump, throng::dumpState(s.world), err)) return 2;
     if (LevelRewardManager::instance)

@@ -13,6 +13,10 @@ struct Screenshot {
 
 struct PlayOptions {
     std::string scene = "0";  // the core scene, which loads the saved level
+    // The file played as the current level (see LevelFile.h); a scene file
+    // given as `scene` is that file when this is empty.
+    std::string level;
+    bool verbose = false;  // every log line on stderr, not only warnings
     std::string assets;
     // Stop after this much game time; by default a watched play goes on
     // until the window is closed, any other for 60 s.

@@ -36,8 +36,9 @@ throng::SceneLoader& installScenes(throng::World& world, const throng::Assets& a
 
 Session::Session(const fs::path& assetsRoot) : assets(assetsRoot), loader(installScenes(world, assets)) {}
 
-void Session::openFacilities(const fs::path& dataDir, const std::string& audioDriver) {
-    throng::SettingsStore::of(world).open(dataDir / "settings.json");
+void Session::openFacilities(const fs::path& dataDir, const std::string& audioDriver, bool savedProgress) {
+    if (savedProgress) throng::SettingsStore::of(world).open(dataDir / "settings.json");
+    else throng::SettingsStore::of(world);
     throng::Analytics::of(world).open(dataDir / "analytics.jsonl");
     throng::Audio::of(world).open(assets, audioDriver);
     throng::Haptics::of(world);

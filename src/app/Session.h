@@ -26,8 +26,10 @@ struct Session {
 
     // Opens the run's data folder for the facilities that keep files there
     // (saved settings, analytics), the audio device (`audioDriver`, "dummy"
-    // headless) and the interface's hit test.
-    void openFacilities(const std::filesystem::path& dataDir, const std::string& audioDriver = "dummy");
+    // headless) and the interface's hit test. Without `savedProgress` the
+    // settings store stays in memory: nothing saved is read or written.
+    void openFacilities(const std::filesystem::path& dataDir, const std::string& audioDriver = "dummy",
+                        bool savedProgress = true);
 
     // A build index ("1"), a file inside the assets folder
     // ("scenes/level1.json") or any scene file on disk. Throws

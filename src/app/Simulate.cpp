@@ -4,9 +4,13 @@
 #include <fstream>
 #include <ostream>
 
+#include "app/LevelFile.h"
+#include "app/ScenesPlayed.h"
 #include "app/Session.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputTrace.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/StateDump.h"
 #include "platform/ui/UiSystem.h"
 
@@ -37,6 +41,8 @@ struct Watch {
     Json samples = Json::array();
     Json last;
     bool sampled = false;
+    // Whether any sample found the object, and the component on it.
+    bool objectSeen = false, componentSeen = false;
 };
 
 bool parseWatch(const std::string& key, Watch& w) {
@@ -52,6 +58,10 @@ bool parseWatch(const std::string& key, Watch& w) {
 }
 
 void sample(const throng::World& world, Watch& w) {
+    if (const throng::Object* o = world.find(w.path)) {
+        w.objectSeen = true;
+        for (const auto& c : o->components()) w.componentSeen = w.componentSeen || c->typeName() == w.type;
+    }
     Json v = throng::dumpField(world, w.path, w.type, w.field);
     if (w.sampled && v == w.last) return;
     w.samples.push_back(Json::array({throng::detail::floatJson(world.time(), false), v}));
@@ -111,9 +121,41 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         return 2;
     }
     throng::logToFile((data->path() / "throng.log").string());
+    if (o.verbose) throng::verboseConsole();
+    else throng::quietConsole();
 
     Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
-    s.openFacilities(data->path());
+    // A watch's type and field are known before anything runs; its object
+    // may come with a later load, so that is judged after the run.
+    for (const auto& w : watches) {
+        const throng::TypeInfo* type = throng::Registry::global().find(w.type);
+        if (!type) {
+            err << "throng simulate: --watch '" << w.key << "': there is no component type '" << w.type << "'\n";
+            return 2;
+        }
+        if (!type->findField(w.field)) {
+            err << "throng simulate: --watch '" << w.key << "': " << w.type << " has no field '" << w.field << "'\n";
+            return 2;
+        }
+    }
+    std::filesystem::path levelFile;
+    try {
+        levelFile = levelFileOf(o.scene, o.level, s.assets);
+        // A level file named apart from the scene is checked before the run,
+        // as the scene is when it loads.
+        if (!o.level.empty() && !levelFile.empty()) s.loader.checkPath(levelFile);
+    } catch (const throng::AssetError& e) {
+        err << "throng simulate: --level: " << e.what() << "\n";
+        return 2;
+    } catch (const throng::SceneLoadError& e) {
+        err << "throng simulate: the level file cannot be played:\n";
+        for (const auto& p : e.problems) err << "  " << p << "\n";
+        return 2;
+    }
+    if (!levelFile.empty()) throng::SceneManager::find(s.world)->playLevelFile(levelFile);
+    // The saved progress is the player's: a level file played on its own
+    // leaves it alone.
+    s.openFacilities(data->path(), "dummy", levelFile.empty());
     throng::ScriptedInput input(std::move(trace));
     input.setClickResolver(throng::UiSystem::clickResolver(s.world));
     s.world.setInputSource(&input);
@@ -125,12 +167,27 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     if (o.frames) frames = *o.frames;
     else frames = static_cast<int64_t>(std::ceil(o.seconds.value_or(60.0) / o.frameDt - 1e-9));
 
+    ScenesPlayed played;
+    played.look(s.world);
     for (auto& w : watches) sample(s.world, w);
     double dt = o.frameDt;
     for (int64_t i = 0; i < frames; ++i) {
         dt = input.frameDelta(s.world.time(), dt);
         s.world.runFrame(dt);
+        played.look(s.world);
         for (auto& w : watches) sample(s.world, w);
+    }
+    // A watch on what the run never had would only have sampled nulls.
+    for (const auto& w : watches) {
+        if (!w.objectSeen) {
+            err << "throng simulate: --watch '" << w.key << "': no object '" << w.path << "' in any frame of the run\n";
+            return 2;
+        }
+        if (!w.componentSeen) {
+            err << "throng simulate: --watch '" << w.key << "': the object '" << w.path << "' never had a " << w.type
+                << "\n";
+            return 2;
+        }
     }
 
     if (!o.dump.empty() && !writeJsonFile(o.dump, throng::dumpState(s.world), err)) return 2;
@@ -157,8 +214,8 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         if (!writeJsonFile(o.report, r, err)) return 2;
     }
     out << "simulated " << s.world.frameCount() << " frames (" << s.world.time() << " s of game time, seed " << o.seed
-        << ") of " << o.scene << ": " << s.world.objectCount() << " objects, " << s.world.calls().records().size()
-        << " facility calls\n";
+        << "): played " << played.summary() << (levelFile.empty() ? "" : " (the saved progress left alone)") << "; "
+        << s.world.objectCount() << " objects, " << s.world.calls().records().size() << " facility calls\n";
     return 0;
 }
 

@@ -14,6 +14,10 @@ namespace app {
 
 struct SimulateOptions {
     std::string scene;  // build index, assets-relative file or any scene file
+    // The file played as the current level (see LevelFile.h); a scene file
+    // given as `scene` is that file when this is empty.
+    std::string level;
+    bool verbose = false;  // every log line on stderr, not only warnings
     std::string input;  // input trace file, or empty
     std::optional<double> seconds;
     std::optional<int64_t> frames;
@@ -26,7 +30,8 @@ struct SimulateOptions {
     std::string assets;  // empty: the default assets folder
 };
 
-// Exit status: 0 done, 2 bad argument or file (the message is on `err`).
+// Exit status: 0 done, 2 bad argument or file, or a watch on something the
+// run never had (the message is on `err`).
 int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err);
 
 // Writes a JSON file as the dump and report are written; false with a

@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     app::PlayOptions play;
     auto* playCmd = cli.add_subcommand(
         "play", "Play the game in its window: press to start, drag sideways to steer (progress is kept)");
-    playCmd->add_option("scene", play.scene, "Build index or scene file (default 0: the core scene, which loads the saved level)");
+    playCmd->add_option("scene", play.scene, "Build index or scene file (default 0: the core scene, which loads the saved level); a level file plays as --level does");
+    playCmd->add_option("--level", play.level, "Play this level file as the current level, through the core scene and again after each restart; saved progress is left alone");
+    playCmd->add_flag("--verbose", play.verbose, "Show every log line on stderr (by default only warnings; the data folder's throng.log has them all)");
     double playSeconds = 0;
     auto* playSecOpt = playCmd->add_option("--seconds", playSeconds, "Stop after this much game time (default: until the window is closed; 60 s when not played by hand)")
         ->check(CLI::PositiveNumber);
@@ -41,7 +43,9 @@ int main(int argc, char** argv) {
     double seconds = 0;
     int64_t frames = 0;
     auto* simCmd = cli.add_subcommand("simulate", "Run a scene headless with scripted input; write a report and a state dump");
-    simCmd->add_option("scene", sim.scene, "Build index (0 core, 1.. levels) or scene file")->required();
+    simCmd->add_option("scene", sim.scene, "Build index (0 core, 1.. levels) or scene file; a level file plays as --level does")->required();
+    simCmd->add_option("--level", sim.level, "Play this level file as the current level, through the core scene and again after each restart; saved progress is left alone");
+    simCmd->add_flag("--verbose", sim.verbose, "Show every log line on stderr (by default only warnings; the data folder's throng.log has them all)");
     simCmd->add_option("--input", sim.input, "Input trace: JSON array of {t, type, ...} events");
     auto* secOpt = simCmd->add_option("--seconds", seconds, "Run ceil(S / frame delta) frames (default 60 s)");
     auto* frameOpt = simCmd->add_option("--frames", frames, "Run exactly N frames");

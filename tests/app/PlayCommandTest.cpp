@@ -1,6 +1,8 @@
 // `throng play`'s own errors: asked for what it cannot do, it says so and
 // exits 2 rather than playing something else.
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "support/ThrongCommand.h"
@@ -31,6 +33,8 @@ TEST(PlayCommand, BadArgumentsExitTwoNamingWhatIsWrong) {
         {"play --window 540by960", "--window '540by960'"},
         {"play --screenshot a.png --screenshot b.png --at 1 --at 2 --at 3", "one --at for each --screenshot"},
         {"play --headless no-such-level.json", "no-such-level.json"},
+        {"play --headless --level no-such-level.json", "no-such-level.json"},
+        {"play --headless --level ../../level.json", "leaves the assets folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -39,6 +43,29 @@ TEST(PlayCommand, BadArgumentsExitTwoNamingWhatIsWrong) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(PlayCommand, TellsWhereTheLeaderGoesOnlyWhileItGoes) {
+    TempDir dir;
+    // Waiting on the start panel: the leader goes nowhere.
+    writeText(dir / "idle.json", "[]");
+    const auto idle = runThrong("play --headless --seconds 12 --input " + quoted((dir / "idle.json").string()), dir);
+    ASSERT_EQ(idle.status, 0) << idle.err;
+    EXPECT_NE(idle.out.find("level1 loaded"), std::string::npos) << idle.out;
+    EXPECT_EQ(idle.out.find("leader at"), std::string::npos) << idle.out;
+    EXPECT_EQ(idle.out.find("the run starts"), std::string::npos) << idle.out;
+    // The demo wins level 1: the run starts once, the tower climbs once.
+    const auto demo = runThrong("play --headless --seconds 31", dir);
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    EXPECT_EQ(count(demo.out, "the run starts"), 1u) << demo.out;
+    EXPECT_EQ(count(demo.out, "the tower climbs the stairs"), 1u) << demo.out;
+    EXPECT_GT(count(demo.out, "leader at"), 5u) << demo.out;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ TEST(SimulateCommand, BadInputExitsWithTwoAndSaysWhatAndWhere) {
          {"{scene}", "object 'Root'", "field 'Bogus'", "unknown component type"}},
         {"scene file not JSON", "{scene}", "", R"({"objects": [)", {"{scene}", "not valid JSON"}},
         {"build index out of range", "7", "", "", {"build index 7"}},
+        {"level file with a problem", "0 --level {scene}", "",
+         R"({"objects": [{"name": "Root", "components": [{"type": "Bogus"}]}]})",
+         {"{scene}", "object 'Root'", "field 'Bogus'", "unknown component type"}},
+        {"level file missing", "0 --level {scene}", "", "", {"{scene}"}},
+        {"level file outside the assets folder", "0 --level ../../level.json", "", "", {"leaves the assets folder"}},
+        {"watch on a component type that does not exist", "1 --watch Track/Follower:Bogus.x", "", "",
+         {"--watch 'Track/Follower:Bogus.x'", "no component type 'Bogus'"}},
+        {"watch on a field the type does not have", "1 --watch Track/Follower:CustomSplineFollower.nothing", "", "",
+         {"CustomSplineFollower has no field 'nothing'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,20 +119,69 @@ TEST(SimulateCommand, RunLengthIsCeilOfSecondsOverTheFrameDeltaOrTheFrameCount) 
     }
 }
 
-TEST(SimulateCommand, AWatchOnWhatNeverExistsRecordsOneNullAtTheStart) {
-    TempDir dir;
-    const std::vector<std::string> watchArgs = {
-        "Nowhere/Thing:CustomSplineFollower.currentIndex",  // no such object
-        "Track/Follower:PlayerMovement.canMove",            // no such component there
-        "Track/Follower:CustomSplineFollower.nothing",      // no such field
+TEST(SimulateCommand, AWatchOnWhatTheRunNeverHadExitsTwoNamingIt) {
+    const struct {
+        std::string watch;
+        std::string says;
+    } cases[] = {
+        {"Nowhere/Thing:CustomSplineFollower.currentIndex", "no object 'Nowhere/Thing' in any frame"},
+        {"Track/Follower:PlayerMovement.canMove", "'Track/Follower' never had a PlayerMovement"},
     };
-    std::string args = "simulate 1 --seconds 3 --input " + quoted(traceFixture("tap.json").string());
-    for (const auto& s : watchArgs) args += " --watch " + quoted(s);
-    const auto r = runThrong(args + " --report " + quoted((dir / "r.json").string()), dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.watch);
+        TempDir dir;
+        const auto r = runThrong("simulate 1 --seconds 1 --watch " + quoted(c.watch) + " --report " +
+                                     quoted((dir / "r.json").string()),
+                                 dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--watch '" + c.watch + "': "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir / "r.json"));
+    }
+}
+
+TEST(SimulateCommand, AWatchOnWhatALaterLoadBringsSamplesNullUntilItComes) {
+    // From the core scene the level, and its follower, come 0.1 s in.
+    TempDir dir;
+    const std::string watch = "Track/Follower:CustomSplineFollower.currentIndex";
+    const auto r = runThrong("simulate 0 --seconds 1 --watch " + watch + " --report " + quoted((dir / "r.json").string()),
+                             dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    const Json watches = readJson(dir / "r.json")["watches"];
-    ASSERT_EQ(watches.size(), watchArgs.size()) << watches.dump();
-    for (const auto& s : watchArgs) EXPECT_EQ(watches.value(s, Json()), Json::parse("[[0, null]]")) << s;
+    const Json samples = readJson(dir / "r.json")["watches"][watch];
+    ASSERT_EQ(samples.size(), 2u) << samples.dump();
+    EXPECT_EQ(samples[0], Json::parse("[0, null]"));
+    EXPECT_EQ(samples[1][1], 1);
+}
+
+TEST(SimulateCommand, TheConsoleShowsWarningsTheLogFileEveryLineAndVerboseShowsAllOnTheConsole) {
+    // The follower's progress line is logged at info every frame of a level;
+    // a damaged settings file gives a warning.
+    const struct {
+        std::string command;
+        bool verbose;
+    } cases[] = {
+        {"simulate 1", false},
+        {"simulate 1", true},
+        {"play --headless", false},
+        {"play --headless", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + (c.verbose ? " --verbose" : ""));
+        TempDir dir;
+        const auto data = dir / "data";
+        std::filesystem::create_directories(data);
+        writeText(data / "settings.json", "{not json");
+        const auto r = runThrong(c.command + " --seconds 2 --data-dir " + quoted(data.string()) +
+                                     (c.verbose ? " --verbose" : ""),
+                                 dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("[warning] settings:"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("totalValueis") != std::string::npos, c.verbose) << r.err.substr(0, 2000);
+        const std::string log = readText(data / "throng.log");
+        EXPECT_NE(log.find("totalValueis"), std::string::npos);
+        EXPECT_NE(log.find("[warning] settings:"), std::string::npos);
+    }
 }
 
 TEST(SimulateCommand, AWatchRecordsTheStartAndEachChangeAtFrameEnds) {

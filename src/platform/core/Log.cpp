@@ -44,6 +44,11 @@ void quietConsole() {
     consoleSink()->set_level(spdlog::level::warn);
 }
 
+void verboseConsole() {
+    instance()->set_level(spdlog::level::debug);
+    consoleSink()->set_level(spdlog::level::trace);
+}
+
 void addLogSink(std::shared_ptr<spdlog::sinks::sink> sink) { instance()->sinks().push_back(std::move(sink)); }
 
 void removeLogSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {

@@ -15,8 +15,11 @@ spdlog::logger& log();
 // Adds a file sink (the data folder's throng.log). Safe to call again.
 void logToFile(const std::string& path);
 // Shows only warnings and errors on stderr from now on; the log file still
-// gets every line. For a play, whose console is the player's.
+// gets every line. For simulate and play, whose console is the user's.
 void quietConsole();
+// Shows every line on stderr, debug lines too (which the log file then
+// gets as well). For --verbose.
+void verboseConsole();
 // For tests: add or remove an extra sink that sees every line.
 void addLogSink(std::shared_ptr<spdlog::sinks::sink> sink);
 void removeLogSink(const std::shared_ptr<spdlog::sinks::sink>& sink);

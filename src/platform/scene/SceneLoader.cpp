@@ -292,7 +292,8 @@ private:
     std::vector<std::pair<std::string, std::string>> deferredWhere_;
 };
 
-Scene& SceneLoader::build(std::string_view file, int buildIndex, bool replace, const std::filesystem::path* external) {
+Scene* SceneLoader::build(std::string_view file, int buildIndex, bool replace, const std::filesystem::path* external,
+                          bool start) {
     const std::string fileText(file);
     Json doc;
     try {
@@ -306,24 +307,27 @@ Scene& SceneLoader::build(std::string_view file, int buildIndex, bool replace, c
     scene.buildIndex = buildIndex;
     SceneBuilder b(world_, *this, assets_, fileText, scene);
     b.buildFile(doc);
-    if (!b.problems.empty()) {
+    if (!b.problems.empty() || !start) {
         for (Object* r : std::vector<Object*>(scene.roots)) world_.discardConstruction(*r);
-        throw SceneLoadError(b.problems);
+        if (!b.problems.empty()) throw SceneLoadError(b.problems);
+        return nullptr;
     }
     if (replace) world_.unloadAll();
     world_.listScene(scene);
     log().info("scene '{}' loaded from {}", scene.name, fileText);
     for (Object* r : std::vector<Object*>(scene.roots))
         if (!r->isDestroyed()) world_.finishConstruction(*r);
-    return scene;
+    return &scene;
 }
 
-Scene& SceneLoader::loadReplacing(std::string_view file, int buildIndex) { return build(file, buildIndex, true); }
-Scene& SceneLoader::loadReplacingPath(const std::filesystem::path& path) {
-    return build(path.string(), -1, true, &path);
+Scene& SceneLoader::loadReplacing(std::string_view file, int buildIndex) { return *build(file, buildIndex, true); }
+Scene& SceneLoader::loadReplacingPath(const std::filesystem::path& path, int buildIndex) {
+    return *build(path.string(), buildIndex, true, &path);
 }
 
-Scene& SceneLoader::loadAdditive(std::string_view file, int buildIndex) { return build(file, buildIndex, false); }
+void SceneLoader::checkPath(const std::filesystem::path& path) { build(path.string(), -1, false, &path, false); }
+
+Scene& SceneLoader::loadAdditive(std::string_view file, int buildIndex) { return *build(file, buildIndex, false); }
 
 Scene& SceneLoader::loadBuildIndex(int index) {
     BuildList list = BuildList::load(assets_);

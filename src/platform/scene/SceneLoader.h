@@ -47,7 +47,11 @@ public:
     // Loads a scene file from anywhere on disk (a path the user gave, such
     // as a test scenario); the assets it names still come from the assets
     // folder.
-    Scene& loadReplacingPath(const std::filesystem::path& path);
+    Scene& loadReplacingPath(const std::filesystem::path& path, int buildIndex = -1);
+    // Reads and builds a file from anywhere on disk as loadReplacingPath
+    // would, then discards it: nothing is created or replaced. Throws
+    // SceneLoadError with every problem of the file.
+    void checkPath(const std::filesystem::path& path);
     // Loads `file` beside the loaded scenes.
     Scene& loadAdditive(std::string_view file, int buildIndex = -1);
     Scene& loadBuildIndex(int index);
@@ -58,7 +62,8 @@ public:
     Object& templateFile(std::string_view file);
 
 private:
-    Scene& build(std::string_view file, int buildIndex, bool replace, const std::filesystem::path* external = nullptr);
+    Scene* build(std::string_view file, int buildIndex, bool replace, const std::filesystem::path* external = nullptr,
+                 bool start = true);
     World& world_;
     const Assets& assets_;
 };

@@ -28,11 +28,17 @@ void SceneManager::loadNow(int buildIndex, AsyncSceneLoad* request) {
         if (request) request->failed = true;
         return;
     }
+    const bool asLevel = !levelFile_.empty() && buildIndex != 0;
     try {
-        loader_->loadBuildIndex(buildIndex);
+        if (asLevel) loader_->loadReplacingPath(levelFile_, buildIndex);
+        else loader_->loadBuildIndex(buildIndex);
         if (request) request->isDone = true;
     } catch (const SceneLoadError& e) {
-        log().error("scene load of build index {} failed; the loaded scenes stay:\n{}", buildIndex, e.what());
+        if (asLevel)
+            log().error("scene load of build index {} (the level file {}) failed; the loaded scenes stay:\n{}",
+                        buildIndex, levelFile_.string(), e.what());
+        else
+            log().error("scene load of build index {} failed; the loaded scenes stay:\n{}", buildIndex, e.what());
         if (request) request->failed = true;
     }
 }

@@ -9,6 +9,7 @@
 // fails (a bad scene file) leaves the loaded scenes as they were, logs the
 // problems and sets `failed`.
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,14 @@ public:
     std::shared_ptr<const AsyncSceneLoad> loadSceneAsync(int buildIndex);
     void markSurvivesLoads(Object& o) { world_.markSurvivesLoads(o); }
 
+    // A level file played in place of every level scene: a load of any
+    // build index but the core scene's 0 loads `file` (from anywhere on
+    // disk) instead, with that index. So a level being made plays through
+    // the core scene as the current level, and a restart plays it again,
+    // whatever the saved progress names. Empty: the build list's scenes.
+    void playLevelFile(std::filesystem::path file) { levelFile_ = std::move(file); }
+    const std::filesystem::path& levelFile() const { return levelFile_; }
+
     SceneLoader& loader() { return *loader_; }
     // The assets folder the scenes come from (the renderer reads its font there).
     const Assets* assets() const { return assets_; }
@@ -51,6 +60,7 @@ private:
     World& world_;
     const Assets* assets_ = nullptr;
     std::unique_ptr<SceneLoader> loader_;
+    std::filesystem::path levelFile_;
     struct Pending {
         std::shared_ptr<AsyncSceneLoad> request;
         int64_t frame;

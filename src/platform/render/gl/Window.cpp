@@ -22,7 +22,6 @@ struct Window::Impl {
     SdlPointer pointer;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool vsync = false;
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -71,7 +70,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    impl->vsync = SDL_GL_SetSwapInterval(1) == 0;
+    // Waiting for the display until a pacer says otherwise.
+    SDL_GL_SetSwapInterval(1);
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -87,7 +87,14 @@ int Window::height() const {
     return h;
 }
 
-bool Window::hasVsync() const { return impl_->vsync; }
+int Window::refreshRate() {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+bool Window::setSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 
 bool Window::isMinimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
 

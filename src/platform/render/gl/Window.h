@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/render/FramePacer.h"
 
 namespace throng {
 
-class Window {
+// The display a FramePacer paces: the swap and its interval.
+class Window final : public FrameDisplay {
 public:
     // Null, with `error` set, when there is no video device or no 3.3 context.
     // The window can be resized; `fullscreen` takes the whole desktop.
@@ -26,8 +28,11 @@ public:
     // The drawable's size in pixels (what the renderer draws to).
     int width() const;
     int height() const;
-    // True when the swap waits for the display, so the caller need not pace.
-    bool hasVsync() const;
+    // The refresh of the display the window is on, or 0 when unknown.
+    int refreshRate() override;
+    // Each swap waits for `interval` refreshes (0: does not wait); false
+    // when the driver will not.
+    bool setSwapInterval(int interval) override;
     // Folded away to the task bar: nothing the player could see is drawn.
     bool isMinimized() const;
     // Handles the window's events; false once the player has closed it
@@ -38,7 +43,7 @@ public:
     // The pointer events gathered by pumpEvents, handed to the frame that
     // polls next: the mouse as the player's finger.
     InputSource& pointerInput();
-    void swap();
+    void swap() override;
     // Waits until GL has carried out everything asked of it (for timing).
     void finish();
     // What was drawn since the last swap, as rows of RGB bytes from the top.
