@@ -142,20 +142,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     }
     std::string dataDir = o.dataDir;
     if (dataDir.empty() && watched) dataDir = playerDataFolder().string();
-    std::unique_ptr<DataFolder> data;
-    try {
-        data = std::make_unique<DataFolder>(dataDir);
-    } catch (const std::exception& e) {
-        err << "throng play: the data folder '" << dataDir << "': " << e.what() << "\n";
-        return 2;
-    }
+    const DataFolder data(dataDir);
     // The player's folder keeps this play's log and the one before.
-    const auto logFile = data->path() / "throng.log";
-    if (watched) {
-        std::error_code ec;
-        std::filesystem::rename(logFile, data->path() / "throng.prev.log", ec);
-    }
-    throng::logToFile(logFile.string());
+    data.openLog(watched);
     throng::quietConsole();
 
     // Opened before the session, so the renderer the world owns lets go of
@@ -170,7 +159,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         }
     }
     Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
-    s.openFacilities(data->path(), watched ? "" : "dummy");
+    s.openFacilities(data.path(), watched ? "" : "dummy");
     throng::Vec2 screen(1080, 1920);
     throng::GlRenderer* renderer = nullptr;
     if (window) {
@@ -207,7 +196,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     if (window) out << " in a " << window->width() << "x" << window->height() << " window";
     else out << " headless";
     if (watched)
-        out << ", progress kept in " << data->path().string()
+        out << (data.writable() ? ", progress kept in " + data.path().string() : std::string(", progress not kept"))
             << ":\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";
     else if (scripted) out << " with the input of " << o.input << ":\n";
     else if (recordedDemo) out << " with the demo's recorded steering (" << kDemoTrace << "):\n";

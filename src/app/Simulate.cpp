@@ -103,17 +103,11 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         }
     }
 
-    std::unique_ptr<DataFolder> data;
-    try {
-        data = std::make_unique<DataFolder>(o.dataDir);
-    } catch (const std::exception& e) {
-        err << "throng simulate: --data-dir: " << e.what() << "\n";
-        return 2;
-    }
-    throng::logToFile((data->path() / "throng.log").string());
+    const DataFolder data(o.dataDir);
+    data.openLog();
 
     Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
-    s.openFacilities(data->path());
+    s.openFacilities(data.path());
     throng::ScriptedInput input(std::move(trace));
     input.setClickResolver(throng::UiSystem::clickResolver(s.world));
     s.world.setInputSource(&input);
