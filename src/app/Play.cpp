@@ -169,20 +169,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     // are left alone.
     std::string dataDir = o.dataDir;
     if (dataDir.empty() && watched && levelFile.empty()) dataDir = playerDataFolder().string();
-    std::unique_ptr<DataFolder> data;
-    try {
-        data = std::make_unique<DataFolder>(dataDir);
-    } catch (const std::exception& e) {
-        err << "throng play: the data folder '" << dataDir << "': " << e.what() << "\n";
-        return 2;
-    }
+    const DataFolder data(dataDir);
     // The player's folder keeps this play's log and the one before.
-    const auto logFile = data->path() / "throng.log";
-    if (watched && levelFile.empty()) {
-        std::error_code ec;
-        std::filesystem::rename(logFile, data->path() / "throng.prev.log", ec);
-    }
-    throng::logToFile(logFile.string());
+    data.openLog(watched && levelFile.empty());
     if (o.verbose) throng::verboseConsole();
     else throng::quietConsole();
 
@@ -212,7 +201,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         }
         throng::SceneManager::find(s.world)->playLevelFile(levelFile);
     }
-    s.openFacilities(data->path(), watched ? "" : "dummy", levelFile.empty());
+    s.openFacilities(data.path(), watched ? "" : "dummy", levelFile.empty());
     throng::Vec2 screen(1080, 1920);
     throng::GlRenderer* renderer = nullptr;
     if (window) {
@@ -250,7 +239,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     if (window) out << " in a " << window->width() << "x" << window->height() << " window";
     else out << " headless";
     if (watched && levelFile.empty())
-        out << ", progress kept in " << data->path().string()
+        out << (data.writable() ? ", progress kept in " + data.path().string() : std::string(", progress not kept"))
             << ":\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";
     else if (watched)
         out << ", the saved progress left alone:\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";

@@ -1,14 +1,17 @@
 #include "app/Session.h"
 
 #include <cctype>
-#include <ostream>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ostream>
 #include <system_error>
 #include <unistd.h>
 
 #include "game/GameComponents.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
@@ -27,6 +30,22 @@ fs::path defaultAssetsFolder() {
 }
 
 namespace {
+// Why nothing can be saved in `folder` (made if missing), or empty when a
+// file can be made there. Asked of the folder itself, not its mode bits,
+// which do not bind every user.
+std::string folderProblem(const fs::path& folder) {
+    if (folder.empty()) return "no folder";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return ec.message();
+    std::string probe = (folder / ".throng-write-test-XXXXXX").string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
 // The component types are known before any scene is read.
 throng::SceneLoader& installScenes(throng::World& world, const throng::Assets& assets) {
     registerAllComponents();
@@ -37,9 +56,11 @@ throng::SceneLoader& installScenes(throng::World& world, const throng::Assets& a
 Session::Session(const fs::path& assetsRoot) : assets(assetsRoot), loader(installScenes(world, assets)) {}
 
 void Session::openFacilities(const fs::path& dataDir, const std::string& audioDriver, bool savedProgress) {
-    if (savedProgress) throng::SettingsStore::of(world).open(dataDir / "settings.json");
-    else throng::SettingsStore::of(world);
-    throng::Analytics::of(world).open(dataDir / "analytics.jsonl");
+    auto& store = throng::SettingsStore::of(world);
+    const bool writable = folderProblem(dataDir).empty();
+    if (writable && savedProgress) store.open(dataDir / "settings.json");
+    else if (!dataDir.empty() && savedProgress) store.openReadOnly(dataDir / "settings.json");
+    if (writable) throng::Analytics::of(world).open(dataDir / "analytics.jsonl");
     throng::Audio::of(world).open(assets, audioDriver);
     throng::Haptics::of(world);
     throng::UiSystem::of(world);
@@ -73,15 +94,40 @@ fs::path playerDataFolder() {
 }
 
 DataFolder::DataFolder(const std::string& given) {
+    std::string problem;
     if (!given.empty()) {
         path_ = given;
-        fs::create_directories(path_);
-        return;
+        problem = folderProblem(path_);
+    } else {
+        std::error_code ec;
+        const fs::path temp = fs::temp_directory_path(ec);
+        std::string tmpl = (temp / "throng-run-XXXXXX").string();
+        if (ec) {
+            problem = "no temporary folder: " + ec.message();
+        } else if (!mkdtemp(tmpl.data())) {
+            problem = std::string("cannot make one under ") + temp.string() + ": " + std::strerror(errno);
+        } else {
+            path_ = tmpl;
+            owned_ = true;
+        }
     }
-    std::string tmpl = (fs::temp_directory_path() / "throng-run-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::system_error(errno, std::generic_category(), "cannot make a data folder");
-    path_ = tmpl;
-    owned_ = true;
+    writable_ = problem.empty();
+    if (!writable_)
+        throng::log().warn("{} cannot be written ({}): progress will not be kept after this run, and the log goes to "
+                           "stderr only",
+                           given.empty() ? std::string("the run's data folder") : "the data folder " + given, problem);
+}
+
+void DataFolder::openLog(bool keepPrevious) const {
+    if (!writable_) return;
+    const fs::path file = path_ / "throng.log";
+    if (keepPrevious) {
+        std::error_code ec;
+        fs::rename(file, path_ / "throng.prev.log", ec);
+    }
+    std::string error;
+    if (!throng::logToFile(file.string(), &error))
+        throng::log().warn("the log file {} cannot be opened ({}); the log goes to stderr only", file.string(), error);
 }
 
 DataFolder::~DataFolder() {

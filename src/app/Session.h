@@ -27,7 +27,10 @@ struct Session {
     // Opens the run's data folder for the facilities that keep files there
     // (saved settings, analytics), the audio device (`audioDriver`, "dummy"
     // headless) and the interface's hit test. Without `savedProgress` the
-    // settings store stays in memory: nothing saved is read or written.
+    // settings store stays in memory: nothing saved is read or written. A
+    // folder that cannot be written (see DataFolder) keeps the saved
+    // settings in memory, read from its file if that can be read, and the
+    // analytics in the log only.
     void openFacilities(const std::filesystem::path& dataDir, const std::string& audioDriver = "dummy",
                         bool savedProgress = true);
 
@@ -47,15 +50,28 @@ std::filesystem::path playerDataFolder();
 
 // A data folder of the run's own: made fresh under the system's temporary
 // folder and removed when the run ends, unless the caller gave one.
+//
+// One that cannot be made or written (read-only, a path through a file, no
+// temporary folder) does not stop the game: one warning says that progress
+// will not be kept and that the log goes to stderr only, and the run plays
+// on with its progress in memory.
 class DataFolder {
 public:
     explicit DataFolder(const std::string& given);
     ~DataFolder();
+    // Empty when no folder could be made.
     const std::filesystem::path& path() const { return path_; }
+    bool writable() const { return writable_; }
+    // Adds the folder's throng.log to the log, when the folder can be
+    // written; `keepPrevious` keeps the log there before as throng.prev.log.
+    // A log file that cannot be opened is warned about, and the log goes to
+    // stderr only.
+    void openLog(bool keepPrevious = false) const;
 
 private:
     std::filesystem::path path_;
     bool owned_ = false;
+    bool writable_ = false;
 };
 
 }  // namespace app

@@ -113,14 +113,8 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         }
     }
 
-    std::unique_ptr<DataFolder> data;
-    try {
-        data = std::make_unique<DataFolder>(o.dataDir);
-    } catch (const std::exception& e) {
-        err << "throng simulate: --data-dir: " << e.what() << "\n";
-        return 2;
-    }
-    throng::logToFile((data->path() / "throng.log").string());
+    const DataFolder data(o.dataDir);
+    data.openLog();
     if (o.verbose) throng::verboseConsole();
     else throng::quietConsole();
 
@@ -155,7 +149,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     if (!levelFile.empty()) throng::SceneManager::find(s.world)->playLevelFile(levelFile);
     // The saved progress is the player's: a level file played on its own
     // leaves it alone.
-    s.openFacilities(data->path(), "dummy", levelFile.empty());
+    s.openFacilities(data.path(), "dummy", levelFile.empty());
     throng::ScriptedInput input(std::move(trace));
     input.setClickResolver(throng::UiSystem::clickResolver(s.world));
     s.world.setInputSource(&input);

@@ -2,7 +2,7 @@
 
 #include "flow/HapticManager.h"
 #include "flow/LevelingSystem.h"
-#include "platform/store/SettingsStore.h"
+#include "platform/core/World.h"
 
 using namespace throng;
 
@@ -22,8 +22,7 @@ void CoinMovingUi::onFrame() {
     isDead = true;
     // Each landing reads the total afresh, so several landing in one frame
     // each count once.
-    SettingsStore& store = SettingsStore::of(world());
-    store.setInt(LevelingSystem::kDiamonds, store.getInt(LevelingSystem::kDiamonds) + 1);
+    LevelingSystem::addToSaved(world(), LevelingSystem::kDiamonds, 1);
     if (HapticManager::instance) HapticManager::instance->playTheLightHaptics();
     world().destroy(self);
 }

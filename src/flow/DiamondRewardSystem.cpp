@@ -29,8 +29,7 @@ void DiamondRewardSystem::spawnDiamonds(std::int32_t amount) {
     if (panel) panel->setActive(false);
     if (nextButton) nextButton->setActive(false);
     if (amount > kMostFlying) {
-        SettingsStore& store = SettingsStore::of(world());
-        store.setInt(LevelingSystem::kDiamonds, store.getInt(LevelingSystem::kDiamonds) + (amount - kMostFlying));
+        LevelingSystem::addToSaved(world(), LevelingSystem::kDiamonds, amount - kMostFlying);
         amount = kMostFlying;
     } else if (amount < 1) {
         return;

@@ -3,7 +3,6 @@
 #include "flow/LevelingSystem.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/SettingsStore.h"
 
 using namespace throng;
 
@@ -22,7 +21,7 @@ Routine LevelLoader::LoadLevel() {
     // run's saved values are in place before SCENEX is read.
     co_await wait(0.1);
     World& w = world();
-    const int index = isDebug ? levelIndex : SettingsStore::of(w).getInt(LevelingSystem::kSceneX);
+    const int index = isDebug ? levelIndex : LevelingSystem::sceneToLoad(w, totalLevels);
     SceneManager* scenes = SceneManager::find(w);
     if (!scenes) co_return;
     const auto load = scenes->loadSceneAsync(index);

@@ -1,10 +1,37 @@
 #include "flow/LevelingSystem.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "flow/LevelLoader.h"
+#include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
 
 using namespace throng;
+
+namespace {
+
+constexpr int kTop = std::numeric_limits<int>::max();
+
+// The saved `key` when it lies in lowest..highest; otherwise, with a
+// warning that names the file and the key, its first-run value, saved.
+int keptInRange(SettingsStore& store, const char* key, int firstRun, int lowest, int highest) {
+    const int v = store.getInt(key);
+    const bool saved = store.hasKey(key);
+    if (saved && v >= lowest && v <= highest) return v;
+    const std::string range =
+        highest == kTop ? "below " + std::to_string(lowest) : fmt::format("outside {} to {}", lowest, highest);
+    if (saved)
+        log().warn("saved progress: {} in {} is {}, {}; playing on from {}", key, store.source(), v, range, firstRun);
+    else
+        log().warn("saved progress: {} is missing from {}; playing on from {}", key, store.source(), firstRun);
+    store.setInt(key, firstRun);
+    return firstRun;
+}
+
+}  // namespace
 
 void LevelingSystem::onCreate() {
     SettingsStore& store = SettingsStore::of(world());
@@ -12,7 +39,19 @@ void LevelingSystem::onCreate() {
         store.setInt(kStart, 1);
         OneTimeInitializier();
     }
+    keptInRange(store, kCurrentLevel, 1, 1, kTop);
+    keptInRange(store, kNextLevel, 2, 2, kTop);
     instance = Ref<LevelingSystem>(this);
+}
+
+int LevelingSystem::sceneToLoad(World& w, int totalLevels) {
+    return keptInRange(SettingsStore::of(w), kSceneX, 1, 1, totalLevels);
+}
+
+void LevelingSystem::addToSaved(World& w, const char* key, int amount) {
+    SettingsStore& store = SettingsStore::of(w);
+    const int64_t sum = static_cast<int64_t>(store.getInt(key)) + amount;
+    store.setInt(key, static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), kTop)));
 }
 
 void LevelingSystem::OneTimeInitializier() {
@@ -43,14 +82,14 @@ void LevelingSystem::onFrame() {
 }
 
 void LevelingSystem::UpdateSavedKeys() {
-    SettingsStore& store = SettingsStore::of(world());
-    store.setInt(kCurrentLevel, store.getInt(kCurrentLevel) + 1);
-    store.setInt(kNextLevel, store.getInt(kNextLevel) + 1);
-    store.setInt(kColor, store.getInt(kColor) + 1);
-    const int scene = store.getInt(kSceneX) + 1;
-    store.setInt(kSceneX, scene);
+    World& w = world();
+    addToSaved(w, kCurrentLevel, 1);
+    addToSaved(w, kNextLevel, 1);
+    addToSaved(w, kColor, 1);
+    addToSaved(w, kSceneX, 1);
     // Back to 2, not 1: the first level scene is played on the first pass only.
-    if (LevelLoader::instance && scene > LevelLoader::instance->totalLevels) store.setInt(kSceneX, 2);
+    SettingsStore& store = SettingsStore::of(w);
+    if (LevelLoader::instance && store.getInt(kSceneX) > LevelLoader::instance->totalLevels) store.setInt(kSceneX, 2);
 }
 
 std::string LevelingSystem::levelLabel(World& w) {

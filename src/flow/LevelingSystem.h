@@ -11,6 +11,12 @@
 // Levels are build indexes 1 to totalLevels of the loader. Scene 1 is played
 // once; after the last one the cycle goes back to 2, while CURRENTLEVEL,
 // the number the player sees, keeps counting.
+//
+// The settings file is outside input. A level key (CURRENTLEVEL, NEXTLEVEL,
+// SCENEX) that is missing or out of range, as a first run cut off on an
+// older build or a hand-edited file leaves it, is warned about and takes its
+// first-run value; the other keys stay as saved. Counters stop at the 32-bit
+// top instead of wrapping.
 
 #include <string>
 
@@ -49,6 +55,10 @@ public:
 
     // "Level" and the saved CURRENTLEVEL, as the analytics reports name it.
     static std::string levelLabel(throng::World& w);
+    // The saved SCENEX, once it is in 1..totalLevels (see above).
+    static int sceneToLoad(throng::World& w, int totalLevels);
+    // Adds `amount` to a saved counter, stopping at the 32-bit limits.
+    static void addToSaved(throng::World& w, const char* key, int amount);
 
 protected:
     void onCreate() override;

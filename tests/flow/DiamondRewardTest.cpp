@@ -1,6 +1,8 @@
 // The reward of a won level and its payout into the saved total: flying
 // diamonds up to 50, the rest at once, each landing counted once.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "flow/CoinMovingUi.h"
@@ -87,6 +89,21 @@ TEST_P(Payout, FliesAtMostFiftyPaysTheRestAtOnceAndSavesEveryLanding) {
 INSTANTIATE_TEST_SUITE_P(DiamondReward, Payout,
                          ::testing::Values(PayoutCase{0, 0, 0}, PayoutCase{50, 50, 0}, PayoutCase{51, 50, 1},
                                            PayoutCase{120, 50, 70}));
+
+// The total stops at the 32-bit top instead of wrapping negative.
+TEST(DiamondReward, APayoutNearTheTopStopsTheTotalThere) {
+    constexpr int top = std::numeric_limits<int>::max();
+    for (const int before : {2147483600, top - 1, top}) {
+        SCOPED_TRACE(before);
+        RewardScreen s;
+        SettingsStore::of(s.world).setInt("DIAMONDS", before);
+        atFrame(s.world, 1, [&] { s.reward.spawnDiamonds(120); });
+        stepFrames(s.world, 31);
+        EXPECT_EQ(s.inFlight(), 0);
+        EXPECT_EQ(s.saved(), top);
+        EXPECT_EQ(s.counter.getComponent<UiText>()->text, "2147483647");
+    }
+}
 
 TEST(DiamondReward, IsTheLevelsDiamondsTimesTheStairReached) {
     struct Case {

@@ -11,6 +11,8 @@
 #include "level_objects/DiamondsInLevelManager.h"
 #include "platform/ui/Widgets.h"
 #include "flow/FlowGame.h"
+#include "support/CapturedLog.h"
+#include "support/ThrongCommand.h"
 
 namespace throng::test {
 namespace {
@@ -64,6 +66,87 @@ INSTANTIATE_TEST_SUITE_P(
                                   {},
                                   "Level2", "Level7", "7", "8"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A settings file cut off by an older build's first run, or edited by hand:
+// each level key that is missing or out of range plays from its first-run
+// value, with a warning naming the file and the key; the rest stays.
+struct RepairCase {
+    const char* name;
+    Writes saved;
+    Writes written;                    // by start-up and the level's load, in order
+    std::vector<const char*> warned;   // the keys warned about
+    const char* level;
+    const char* label;
+    const char* current;
+    const char* next;
+};
+void PrintTo(const RepairCase& c, std::ostream* os) { *os << c.name; }
+
+class RepairedStart : public ::testing::TestWithParam<RepairCase> {};
+
+TEST_P(RepairedStart, AMissingOrOutOfRangeLevelKeyPlaysFromItsFirstRunValueAndKeepsTheRest) {
+    const RepairCase& c = GetParam();
+    TempDir dir;
+    const auto file = dir / "settings.json";
+    FlowGame g;
+    g.store().open(file);
+    for (const auto& [key, value] : c.saved) g.store().setInt(key, value);
+    g.store().setInt("DIAMONDS", 393);
+    g.store().flush();
+    g.world.calls().clear();
+    CapturedLog log;
+    g.startUp();
+    g.runFor(0.5);
+
+    EXPECT_EQ(rootsNamed(g.world, c.level), 1);
+    EXPECT_FALSE(g.at("Common/Loading").activeSelf());
+    const auto started = callsOf(g.world, "analytics", "gameStarted");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].args, Json::array({c.label}));
+    EXPECT_EQ(g.component<UiText>("Common/Hud/Current").text, c.current);
+    EXPECT_EQ(g.component<UiText>("Common/Hud/Next").text, c.next);
+    EXPECT_EQ(storeWrites(g.world), c.written);
+    EXPECT_EQ(g.store().getInt("DIAMONDS"), 393) << "the other keys are kept";
+    const auto warnings = log.warnings();
+    ASSERT_EQ(warnings.size(), c.warned.size()) << ::testing::PrintToString(warnings);
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        EXPECT_NE(warnings[i].find(c.warned[i]), std::string::npos) << warnings[i];
+        EXPECT_NE(warnings[i].find(file.string()), std::string::npos) << warnings[i];
+    }
+    // Saved mended, so the next start finds nothing to mend.
+    const Json onDisk = readJson(file);
+    for (const auto& [key, value] : c.written) EXPECT_EQ(onDisk[key], value) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flow, RepairedStart,
+    ::testing::Values(
+        RepairCase{"OnlyStartSaved", {{"start", 1}},
+                   {{"CURRENTLEVEL", 1}, {"NEXTLEVEL", 2}, {"SCENEX", 1}}, {"CURRENTLEVEL", "NEXTLEVEL", "SCENEX"},
+                   "Level1", "Level1", "1", "2"},
+        RepairCase{"SceneAboveTheLast", {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 3}},
+                   {{"SCENEX", 1}}, {"SCENEX"}, "Level1", "Level7", "7", "8"},
+        RepairCase{"SceneBelowTheFirst", {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", -1}},
+                   {{"SCENEX", 1}}, {"SCENEX"}, "Level1", "Level7", "7", "8"},
+        RepairCase{"SceneOfTheCore", {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 0}},
+                   {{"SCENEX", 1}}, {"SCENEX"}, "Level1", "Level7", "7", "8"},
+        RepairCase{"LevelNumbersBelowTheFirst", {{"start", 1}, {"CURRENTLEVEL", 0}, {"NEXTLEVEL", -4}, {"SCENEX", 2}},
+                   {{"CURRENTLEVEL", 1}, {"NEXTLEVEL", 2}}, {"CURRENTLEVEL", "NEXTLEVEL"}, "Level2", "Level1", "1",
+                   "2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Flow, AFirstRunSavesItsNineKeysInOneWrite) {
+    TempDir dir;
+    const auto file = dir / "settings.json";
+    FlowGame g;
+    g.store().open(file);
+    g.startUp();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing reaches the file before the frame ends";
+    g.world.runFrame(kFrameDt);
+    const Json saved = readJson(file);
+    EXPECT_EQ(saved, (Json{{"BEST", 0}, {"COLOR", 0}, {"CURRENTLEVEL", 1}, {"DIAMONDS", 0}, {"NEXTLEVEL", 2},
+                           {"SCENEX", 1}, {"SOUND", 1}, {"VIBRATION", 1}, {"start", 1}}));
+}
 
 // The press of a panel's button, in a frame of its own; returns its time.
 double press(FlowGame& g, const std::string& button) {

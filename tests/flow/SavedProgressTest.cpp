@@ -1,5 +1,7 @@
 // Advancing the saved progress after a win, and the level label.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "flow/LevelLoader.h"
@@ -43,6 +45,36 @@ TEST_P(SceneCycle, AWinMovesToTheNextSceneAndWrapsToTheSecondAfterTheLast) {
 
 INSTANTIATE_TEST_SUITE_P(SavedProgress, SceneCycle,
                          ::testing::Values(WinCase{1, 5, 2}, WinCase{4, 5, 5}, WinCase{5, 5, 2}, WinCase{2, 2, 2}));
+
+// Counters stop at the 32-bit top instead of wrapping negative.
+TEST(SavedProgress, AWinAtTheTopKeepsTheCountersThere) {
+    constexpr int top = std::numeric_limits<int>::max();
+    const struct {
+        int current, next, color, scene;
+        int currentAfter, nextAfter, colorAfter, sceneAfter;
+    } cases[] = {
+        {top - 1, top, 4, 3, top, top, 5, 4},
+        {top, top, top, 5, top, top, top, 2},
+        {7, 8, 1, top, 8, 9, 2, 2},  // a scene far past the last, as debug play may leave it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "CURRENTLEVEL " << c.current << ", COLOR " << c.color << ", SCENEX " << c.scene);
+        World w;
+        SettingsStore& store = SettingsStore::of(w);
+        store.setInt("start", 1);
+        store.setInt("CURRENTLEVEL", c.current);
+        store.setInt("NEXTLEVEL", c.next);
+        store.setInt("COLOR", c.color);
+        store.setInt("SCENEX", c.scene);
+        Object& root = w.createObject("Common");
+        root.addComponent<LevelLoader>().totalLevels = 5;
+        root.addComponent<LevelingSystem>().UpdateSavedKeys();
+        EXPECT_EQ(store.getInt("CURRENTLEVEL"), c.currentAfter);
+        EXPECT_EQ(store.getInt("NEXTLEVEL"), c.nextAfter);
+        EXPECT_EQ(store.getInt("COLOR"), c.colorAfter);
+        EXPECT_EQ(store.getInt("SCENEX"), c.sceneAfter);
+    }
+}
 
 }  // namespace
 }  // namespace throng::test

@@ -31,12 +31,19 @@ std::string& filePath() {
 
 spdlog::logger& log() { return *instance(); }
 
-void logToFile(const std::string& path) {
-    if (filePath() == path) return;
+bool logToFile(const std::string& path, std::string* error) {
+    if (filePath() == path) return true;
+    std::shared_ptr<spdlog::sinks::basic_file_sink_st> sink;
+    try {
+        sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, false);
+    } catch (const spdlog::spdlog_ex& e) {
+        if (error) *error = e.what();
+        return false;
+    }
     filePath() = path;
-    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, false);
     sink->set_pattern("%Y-%m-%d %H:%M:%S [%l] %v");
     instance()->sinks().push_back(sink);
+    return true;
 }
 
 void quietConsole() {

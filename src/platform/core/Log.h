@@ -13,7 +13,9 @@ namespace throng {
 
 spdlog::logger& log();
 // Adds a file sink (the data folder's throng.log). Safe to call again.
-void logToFile(const std::string& path);
+// False, with the reason in `error`, when the file cannot be opened: the log
+// then goes on without it.
+bool logToFile(const std::string& path, std::string* error = nullptr);
 // Shows only warnings and errors on stderr from now on; the log file still
 // gets every line. For simulate and play, whose console is the user's.
 void quietConsole();

@@ -65,17 +65,32 @@ SettingsStore& SettingsStore::of(World& w) { return w.ensureSystem<SettingsStore
 
 SettingsStore::SettingsStore(World& w) : world_(w) {}
 
+SettingsStore::~SettingsStore() { flush(); }
+
 void SettingsStore::open(const fs::path& file) {
     file_ = file;
     putAside_.clear();
     values_.clear();
+    saving_ = true;
+    unsaved_ = refused_ = false;
     std::error_code ec;
     fs::create_directories(folderOf(file_), ec);
     if (ec) log().warn("settings: cannot make the folder of {}: {}", file_.string(), ec.message());
     // A temporary file is what a crash left mid-write; the real file is whole.
     fs::remove(tempFileOf(file_), ec);
-    load();
+    load(true);
 }
+
+void SettingsStore::openReadOnly(const fs::path& file) {
+    file_ = file;
+    putAside_.clear();
+    values_.clear();
+    saving_ = false;
+    unsaved_ = refused_ = false;
+    load(false);
+}
+
+std::string SettingsStore::source() const { return file_.empty() ? "the settings in memory" : file_.string(); }
 
 int SettingsStore::getInt(const std::string& key, int fallback) const {
     auto it = values_.find(key);
@@ -85,23 +100,40 @@ int SettingsStore::getInt(const std::string& key, int fallback) const {
 void SettingsStore::setInt(const std::string& key, int value) {
     values_[key] = value;
     world_.record("store", "setInt", nullptr, nlohmann::ordered_json::array({key, value}));
-    if (file_.empty()) return;
-    std::string error;
-    if (!save(error))
-        log().warn("settings: cannot save {} ({}); '{}' = {} is kept for this run only", file_.string(), error, key,
-                   value);
+    if (saving_) unsaved_ = true;
 }
 
-void SettingsStore::load() {
+void SettingsStore::flush() {
+    if (!unsaved_) return;
+    unsaved_ = false;
+    std::string error;
+    if (!save(error)) {
+        // Once per spell of refusals: a full disk would otherwise warn every frame.
+        if (!refused_)
+            log().warn("settings: cannot save {} ({}); progress is kept in memory and saved when the disk takes it",
+                       file_.string(), error);
+        refused_ = true;
+        return;
+    }
+    if (refused_) log().info("settings: saved {} again", file_.string());
+    refused_ = false;
+}
+
+void SettingsStore::load(bool mayPutAside) {
     std::error_code ec;
     if (!fs::exists(file_, ec)) return;
+    const auto damaged = [&](const std::string& why) {
+        if (mayPutAside) return putAsideDamaged(why);
+        log().warn("settings: {} is damaged ({}); playing on from defaults, the file is left as it is", file_.string(),
+                   why);
+    };
     std::ifstream in(file_, std::ios::binary);
-    if (!in) return putAsideDamaged("it cannot be read");
+    if (!in) return damaged("it cannot be read");
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded()) return putAsideDamaged("not valid JSON");
-    if (std::string why = shapeProblem(j); !why.empty()) return putAsideDamaged(why);
+    if (j.is_discarded()) return damaged("not valid JSON");
+    if (std::string why = shapeProblem(j); !why.empty()) return damaged(why);
     for (const auto& [key, v] : j.items()) values_[key] = static_cast<int>(v.get<int64_t>());
 }
 

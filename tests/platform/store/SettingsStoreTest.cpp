@@ -3,6 +3,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <memory>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CapturedLog.h"
+#include "support/Frames.h"
 #include "support/TempDir.h"
 
 namespace throng::test {
@@ -110,6 +112,7 @@ TEST(SettingsStore, ADamagedFileIsPutAsideAndPlayGoesOnFromDefaults) {
 
         // Play goes on and saves afresh.
         store.setInt("SCENEX", 5);
+        world.runFrame(kFrameDt);
         World next;
         auto& reopened = SettingsStore::of(next);
         reopened.open(file);
@@ -147,24 +150,85 @@ TEST(SettingsStore, WhatACrashLeftMidWriteIsIgnoredAndCleared) {
     EXPECT_FALSE(fs::exists(tmp));
 }
 
-TEST(SettingsStore, AWriteTheDiskRefusesKeepsTheValueForTheRun) {
+TEST(SettingsStore, AFramesWritesReachTheFileTogetherAtItsEnd) {
+    TempDir dir;
+    const fs::path file = dir / "settings.json";
+    auto owned = std::make_unique<World>();
+    World& world = *owned;
+    auto& store = SettingsStore::of(world);
+    store.open(file);
+    store.setInt("BEST", 1);
+    EXPECT_FALSE(fs::exists(file)) << "a write between frames waits for the next frame's end";
+    world.runFrame(kFrameDt);
+    EXPECT_EQ(readText(file), "{\n  \"BEST\": 1\n}\n");
+
+    std::string midFrame;
+    atFrame(world, 2, [&] {
+        store.setInt("CURRENTLEVEL", 2);
+        store.setInt("SCENEX", 3);
+        midFrame = readText(file);
+    });
+    world.runFrame(kFrameDt);
+    EXPECT_EQ(midFrame, "{\n  \"BEST\": 1\n}\n");
+    EXPECT_EQ(readText(file), "{\n  \"BEST\": 1,\n  \"CURRENTLEVEL\": 2,\n  \"SCENEX\": 3\n}\n");
+
+    // What is still unsaved when the store goes (the end of a run) is saved then.
+    store.setInt("SCENEX", 4);
+    owned.reset();
+    EXPECT_EQ(readText(file), "{\n  \"BEST\": 1,\n  \"CURRENTLEVEL\": 2,\n  \"SCENEX\": 4\n}\n");
+}
+
+TEST(SettingsStore, AWriteTheDiskRefusesKeepsTheValueForTheRunAndWarnsOnce) {
     TempDir dir;
     writeText(dir / "blocker", "a file where the folder should be");
     CapturedLog log;
     World world;
     auto& store = SettingsStore::of(world);
     store.open(dir / "blocker" / "settings.json");
-    store.setInt("DIAMONDS", 12);
-    EXPECT_EQ(store.getInt("DIAMONDS"), 12);
+    const auto before = log.warnings().size();  // the folder that cannot be made
+    for (int frame = 1; frame <= 3; ++frame) {
+        atFrame(world, frame, [&] { store.setInt("DIAMONDS", 10 + frame); });
+        world.runFrame(kFrameDt);
+    }
+    EXPECT_EQ(store.getInt("DIAMONDS"), 13);
     const auto warnings = log.warnings();
-    ASSERT_FALSE(warnings.empty());
+    ASSERT_EQ(warnings.size(), before + 1) << "one warning for three refused saves";
     EXPECT_NE(warnings.back().find("cannot save"), std::string::npos) << warnings.back();
+    EXPECT_NE(warnings.back().find((dir / "blocker" / "settings.json").string()), std::string::npos) << warnings.back();
 }
 
-// A child process writes two keys over and over (n, then m := n, so every
-// whole file has m = n or m = n - 1), and is killed at random moments.
-// Whatever the moment, the file must load whole: no damage, n never below
-// what an earlier kill left, and m one of the two values a whole file holds.
+TEST(SettingsStore, ReadOnlyItReadsTheFileAndNeverTouchesTheDisk) {
+    TempDir dir;
+    const fs::path good = dir / "good.json", damaged = dir / "damaged.json";
+    writeText(good, "{\"SCENEX\": 3}");
+    writeText(damaged, "{\"SCENEX\": ");
+    {
+        World world;
+        auto& store = SettingsStore::of(world);
+        store.openReadOnly(good);
+        EXPECT_EQ(store.getInt("SCENEX"), 3);
+        atFrame(world, 1, [&] { store.setInt("SCENEX", 4); });
+        world.runFrame(kFrameDt);
+        EXPECT_EQ(store.getInt("SCENEX"), 4);
+    }
+    EXPECT_EQ(readText(good), "{\"SCENEX\": 3}");
+
+    CapturedLog log;
+    World world;
+    auto& store = SettingsStore::of(world);
+    store.openReadOnly(damaged);
+    EXPECT_FALSE(store.hasKey("SCENEX"));
+    EXPECT_TRUE(store.putAside().empty());
+    EXPECT_EQ(readText(damaged), "{\"SCENEX\": ") << "a damaged file stays where it is";
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_NE(log.warnings()[0].find(damaged.string()), std::string::npos) << log.warnings()[0];
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "no file was made";
+}
+
+// A child process writes two keys in every frame (n, then m := n), and is
+// killed at random moments. Whatever the moment, the file must load whole:
+// no damage, n never below what an earlier kill left, and m equal to n,
+// since a frame's writes reach the file together.
 TEST(SettingsStore, AKillAtAnyMomentLeavesAWholeFileThatNeverGoesBack) {
     TempDir dir;
     const fs::path file = dir / "settings.json";
@@ -184,14 +248,14 @@ TEST(SettingsStore, AKillAtAnyMomentLeavesAWholeFileThatNeverGoesBack) {
             World world;
             auto& store = SettingsStore::of(world);
             store.open(file);
-            // First settle a pair an earlier kill broke, then go on.
             int v = store.getInt("n");
-            store.setInt("m", v);
-            for (++v;; ++v) {
+            world.createObject("Writer").addComponent<OnFrame>([&] {
+                ++v;
                 store.setInt("n", v);
                 store.setInt("m", v);
                 world.calls().clear();
-            }
+            });
+            for (;;) world.runFrame(kFrameDt);
         }
         usleep(static_cast<useconds_t>(pauseUs(rng)));
         ::kill(pid, SIGKILL);
@@ -208,7 +272,7 @@ TEST(SettingsStore, AKillAtAnyMomentLeavesAWholeFileThatNeverGoesBack) {
         ASSERT_TRUE(log.warnings().empty()) << log.warnings().front();
         const int n = store.getInt("n"), m = store.getInt("m");
         ASSERT_GE(n, last) << "after kill " << kills;
-        ASSERT_TRUE(m == n || m == n - 1) << "n " << n << ", m " << m << " after kill " << kills;
+        ASSERT_EQ(m, n) << "after kill " << kills;
         last = n;
     }
     EXPECT_GE(kills, 100);
