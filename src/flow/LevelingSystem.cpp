@@ -15,20 +15,30 @@ namespace {
 
 constexpr int kTop = std::numeric_limits<int>::max();
 
-// The saved `key` when it lies in lowest..highest; otherwise, with a
-// warning that names the file and the key, its first-run value, saved.
-int keptInRange(SettingsStore& store, const char* key, int firstRun, int lowest, int highest) {
+bool savedInRange(const SettingsStore& store, const char* key, int lowest, int highest) {
     const int v = store.getInt(key);
-    const bool saved = store.hasKey(key);
-    if (saved && v >= lowest && v <= highest) return v;
+    return store.hasKey(key) && v >= lowest && v <= highest;
+}
+
+// Saves `value` for a `key` that is missing or outside lowest..highest, with
+// a warning that names the file and the key.
+int mended(SettingsStore& store, const char* key, int value, int lowest, int highest) {
     const std::string range =
         highest == kTop ? "below " + std::to_string(lowest) : fmt::format("outside {} to {}", lowest, highest);
-    if (saved)
-        log().warn("saved progress: {} in {} is {}, {}; playing on from {}", key, store.source(), v, range, firstRun);
+    if (store.hasKey(key))
+        log().warn("saved progress: {} in {} is {}, {}; playing on from {}", key, store.source(), store.getInt(key),
+                   range, value);
     else
-        log().warn("saved progress: {} is missing from {}; playing on from {}", key, store.source(), firstRun);
-    store.setInt(key, firstRun);
-    return firstRun;
+        log().warn("saved progress: {} is missing from {}; playing on from {}", key, store.source(), value);
+    store.setInt(key, value);
+    return value;
+}
+
+// The saved `key` when it lies in lowest..highest; otherwise its first-run
+// value, saved.
+int keptInRange(SettingsStore& store, const char* key, int firstRun, int lowest, int highest) {
+    if (savedInRange(store, key, lowest, highest)) return store.getInt(key);
+    return mended(store, key, firstRun, lowest, highest);
 }
 
 }  // namespace
@@ -39,8 +49,20 @@ void LevelingSystem::onCreate() {
         store.setInt(kStart, 1);
         OneTimeInitializier();
     }
-    keptInRange(store, kCurrentLevel, 1, 1, kTop);
-    keptInRange(store, kNextLevel, 2, 2, kTop);
+    // The two level numbers go together (the next is one more than the
+    // current), so a lost one is mended from the other when that one holds;
+    // only when neither does do both start again from the first run's.
+    const bool current = savedInRange(store, kCurrentLevel, 1, kTop);
+    const bool next = savedInRange(store, kNextLevel, 2, kTop);
+    if (current && !next)
+        mended(store, kNextLevel, store.getInt(kCurrentLevel) == kTop ? kTop : store.getInt(kCurrentLevel) + 1, 2,
+               kTop);
+    else if (!current && next)
+        mended(store, kCurrentLevel, store.getInt(kNextLevel) - 1, 1, kTop);
+    else if (!current && !next) {
+        mended(store, kCurrentLevel, 1, 1, kTop);
+        mended(store, kNextLevel, 2, 2, kTop);
+    }
     instance = Ref<LevelingSystem>(this);
 }
 

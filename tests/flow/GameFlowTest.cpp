@@ -132,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"SCENEX", 1}}, {"SCENEX"}, "Level1", "Level7", "7", "8"},
         RepairCase{"LevelNumbersBelowTheFirst", {{"start", 1}, {"CURRENTLEVEL", 0}, {"NEXTLEVEL", -4}, {"SCENEX", 2}},
                    {{"CURRENTLEVEL", 1}, {"NEXTLEVEL", 2}}, {"CURRENTLEVEL", "NEXTLEVEL"}, "Level2", "Level1", "1",
-                   "2"}),
+                   "2"},
+        // One level number lost: mended from the other, which still holds.
+        RepairCase{"NextLevelLost", {{"start", 1}, {"CURRENTLEVEL", 37}, {"SCENEX", 2}}, {{"NEXTLEVEL", 38}},
+                   {"NEXTLEVEL"}, "Level2", "Level37", "37", "38"},
+        RepairCase{"CurrentLevelBelowTheFirst", {{"start", 1}, {"CURRENTLEVEL", -3}, {"NEXTLEVEL", 38}, {"SCENEX", 2}},
+                   {{"CURRENTLEVEL", 37}}, {"CURRENTLEVEL"}, "Level2", "Level37", "37", "38"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Flow, AFirstRunSavesItsNineKeysInOneWrite) {
