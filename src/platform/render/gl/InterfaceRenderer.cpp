@@ -10,6 +10,7 @@
 #include "platform/render/TextLabel.h"
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/render/gl/TextBatch.h"
+#include "platform/render/gl/WorldPass.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -148,7 +149,10 @@ int InterfaceRenderer::drawWorldLabels(const std::vector<PlacedLabel>& labels, i
     const Mat4 flat(1.0f);
     for (const PlacedLabel& l : labels) {
         const auto* label = static_cast<const TextLabel*>(l.source);
-        const Color c = label ? label->color : Color{1, 1, 1, 1};
+        Color c = label ? label->color : Color{1, 1, 1, 1};
+        // Far off, a label fades into the haze with what it stands on.
+        const float clear = 1.0f - WorldPass::haze(l.depth);
+        c = {c.r, c.g, c.b, c.a * clear};
         batch_->addText(flat, l.text, l.letterHeight, l.rect.min, l.rect.max(), TextPlacement{},
                         TextLook{c, {0.02f, 0.02f, 0.08f, 0.7f * c.a}, kWorldOutline});
     }

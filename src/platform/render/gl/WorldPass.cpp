@@ -199,7 +199,7 @@ void main() {
         }
     }
     // A haze that thickens over the level's length, then, far beyond it,
-    // the sky itself: the ground's far edges never show.
+    // the sky itself: the ground's far edges never show (WorldPass::haze).
     float d = distance(uEye, vWorld);
     float f = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     float sky = smoothstep(2.0 * uFog.y, 4.0 * uFog.y, d);
@@ -293,6 +293,10 @@ Mat4 placed(Vec3 offset, Vec3 scale, Vec3 eulerDegrees = {}) {
 }
 
 const Color kWhite{0.97f, 0.97f, 0.99f, 1};
+
+// Where the haze starts and where it is at its thickest over the level.
+constexpr float kFogNear = 45.0f;
+constexpr float kFogFar = 160.0f;
 
 // The ground's side, world units (see the fog in kLitFragment).
 constexpr float kGroundSpan = 3000.0f;
@@ -618,6 +622,12 @@ struct WorldPass::Impl {
     }
 };
 
+float WorldPass::haze(float distance) {
+    const float f = std::clamp((distance - kFogNear) / (kFogFar - kFogNear), 0.0f, 1.0f);
+    const float t = std::clamp((distance - 2 * kFogFar) / (2 * kFogFar), 0.0f, 1.0f);
+    return std::max(0.8f * f * f, t * t * (3 - 2 * t));
+}
+
 WorldPass::WorldPass() : impl_(std::make_unique<Impl>()) {}
 WorldPass::~WorldPass() = default;
 
@@ -757,7 +767,7 @@ void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
         glUniform3f(p.toLight, toLight.x, toLight.y, toLight.z);
         glUniform3f(p.eye, eye.x, eye.y, eye.z);
         glUniform3f(p.fogColor, bg.r, bg.g, bg.b);
-        glUniform2f(p.fog, 45.0f, 160.0f);
+        glUniform2f(p.fog, kFogNear, kFogFar);
     };
     auto drawInstances = [&](MeshId mesh, const Instance* first, std::size_t count) {
         Impl::Mesh& m = d.meshes[mesh];
