@@ -114,7 +114,7 @@ def opponent(name, x, z, count, chase=3.5):
 
 # How far the step labels stand from the middle of the stairs: clear of the
 # tower, in view of the ending camera on a narrow portrait screen.
-STAIR_LABEL_SIDE = 2.6
+STAIR_LABEL_SIDE = 3.0
 
 
 def staircase(z0, steps=10, depth=3.0, rise=0.25, width=12.0):
