@@ -48,15 +48,17 @@ class LabelDrawTest : public ::testing::Test {
 protected:
     // A small window is enough: the layout is in the input's screen pixels,
     // which the view is scaled onto.
-    void open(Vec2 screen) {
+    // False where no GL context can be made.
+    bool open(Vec2 screen) {
         window = Window::open("Throng label test", 216, 384, error);
-        if (!window) GTEST_SKIP() << "no offscreen GL 3.3 context here: " << error;
+        if (!window) return false;
         s.openFacilities(dir.path());
         s.world.input().setScreenSize(screen);
         auto owned = std::make_unique<GlRenderer>(s.world);
         renderer = owned.get();
         renderer->setViewport(window->width(), window->height());
         s.world.addSystem(std::move(owned));
+        return true;
     }
 
     Camera* liveCamera() {
@@ -105,14 +107,18 @@ protected:
     GlRenderer* renderer = nullptr;
 };
 
-TEST_F(LabelDrawTest, OverTheDemoNoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneIsDropped) {
-    // The demo's session was recorded on a 1080x1920 screen.
-    open({1080, 1920});
+// The demo's session, recorded on a portrait phone, and the same played in
+// a landscape window.
+class LabelDemoTest : public LabelDrawTest, public ::testing::WithParamInterface<Vec2> {};
+
+TEST_P(LabelDemoTest, NoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneIsDropped) {
+    const Vec2 size = GetParam();
+    if (!open(size)) GTEST_SKIP() << "no offscreen GL 3.3 context here: " << error;
     ScriptedInput input(readTraceFile(std::string(THRONG_TEST_ASSETS) + "/traces/first-win.json"));
     input.setClickResolver(UiSystem::clickResolver(s.world));
     s.world.setInputSource(&input);
     s.load("0");
-    const ScreenRect screen{Vec2(0), Vec2(1080, 1920)};
+    const ScreenRect screen{Vec2(0), size};
 
     int framesWithLabels = 0, stairFrames = 0;
     std::set<std::string> texts;
@@ -136,7 +142,7 @@ TEST_F(LabelDrawTest, OverTheDemoNoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneI
         for (const PlacedLabel& l : drawn) drawnSources.insert(l.source);
         eachLiveLabel([&](const TextLabel& l) {
             const Vec3 v = cam->worldToViewportPoint(l.object().position());
-            if (v.z <= cam->nearClip || v.z > cam->farClip || !screen.contains(Vec2(v.x * 1080, v.y * 1920))) return;
+            if (v.z <= cam->nearClip || v.z > cam->farClip || !screen.contains(Vec2(v.x, v.y) * size)) return;
             EXPECT_TRUE(drawnSources.count(&l)) << when << "'" << l.text << "' of " << l.object().name() << " is not drawn";
         });
 
@@ -153,7 +159,7 @@ TEST_F(LabelDrawTest, OverTheDemoNoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneI
         for (Object* runner : crowd->children())
             for (float up : {0.3f, 0.8f}) {
                 const Vec3 v = cam->worldToViewportPoint(runner->position() + Vec3(0, up, 0));
-                if (v.z > 0) tower.push_back({v.x * 1080, v.y * 1920});
+                if (v.z > 0) tower.push_back(Vec2(v.x, v.y) * size);
             }
         ++stairFrames;
         for (const PlacedLabel& l : drawn) {
@@ -172,6 +178,9 @@ TEST_F(LabelDrawTest, OverTheDemoNoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneI
     EXPECT_TRUE(texts.count("0"));
     EXPECT_TRUE(texts.count("X5"));
 }
+
+INSTANTIATE_TEST_SUITE_P(OverTheDemo, LabelDemoTest, ::testing::Values(Vec2(1080, 1920), Vec2(1920, 1080)),
+                         [](const auto& info) { return info.param.x < info.param.y ? "Portrait" : "Landscape"; });
 
 // How an "L" lies in the picture: most of its ink on its stroke's side and
 // along its foot when it reads the right way round.
@@ -200,7 +209,7 @@ Ink inkOf(const Image& img, const ScreenRect& box) {
 }
 
 TEST_F(LabelDrawTest, ALabelReadsTheRightWayRoundWhicheverWayItAndTheCameraFace) {
-    open({216, 384});
+    if (!open({216, 384})) GTEST_SKIP() << "no offscreen GL 3.3 context here: " << error;
     const struct {
         const char* what;
         Vec3 camera, cameraEuler;
