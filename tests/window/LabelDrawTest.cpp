@@ -109,10 +109,10 @@ protected:
 
 // The demo's session, recorded on a portrait phone, and the same played in
 // a landscape window.
-class LabelDemoTest : public LabelDrawTest, public ::testing::WithParamInterface<Vec2> {};
+class LabelDemoTest : public LabelDrawTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(LabelDemoTest, NoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneIsDropped) {
-    const Vec2 size = GetParam();
+    const Vec2 size(static_cast<float>(GetParam().first), static_cast<float>(GetParam().second));
     if (!open(size)) GTEST_SKIP() << "no offscreen GL 3.3 context here: " << error;
     ScriptedInput input(readTraceFile(std::string(THRONG_TEST_ASSETS) + "/traces/first-win.json"));
     input.setClickResolver(UiSystem::clickResolver(s.world));
@@ -179,8 +179,8 @@ TEST_P(LabelDemoTest, NoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneIsDropped) {
     EXPECT_TRUE(texts.count("X5"));
 }
 
-INSTANTIATE_TEST_SUITE_P(OverTheDemo, LabelDemoTest, ::testing::Values(Vec2(1080, 1920), Vec2(1920, 1080)),
-                         [](const auto& info) { return info.param.x < info.param.y ? "Portrait" : "Landscape"; });
+INSTANTIATE_TEST_SUITE_P(OverTheDemo, LabelDemoTest, ::testing::Values(std::pair{1080, 1920}, std::pair{1920, 1080}),
+                         [](const auto& info) { return info.param.first < info.param.second ? "Portrait" : "Landscape"; });
 
 // How an "L" lies in the picture: most of its ink on its stroke's side and
 // along its foot when it reads the right way round.
