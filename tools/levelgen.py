@@ -112,6 +112,11 @@ def opponent(name, x, z, count, chase=3.5):
     ], position=on_track(x, z)[0], euler=[0, 180, 0])
 
 
+# How far the step labels stand from the middle of the stairs: clear of the
+# tower, in view of the ending camera on a narrow portrait screen.
+STAIR_LABEL_SIDE = 3.0
+
+
 def staircase(z0, steps=10, depth=3.0, rise=0.25, width=12.0):
     out = []
     for i in range(1, steps + 1):
@@ -123,8 +128,10 @@ def staircase(z0, steps=10, depth=3.0, rise=0.25, width=12.0):
             comp("BoxCollider", size=[width, top, depth], center=[0, top / 2, 0]),
             mesh("stairStep", "stair", [0.95, 0.75 - 0.04 * i, 0.25 + 0.05 * i]),
         ], [
-            obj("Label", [comp("TextLabel", text=f"X{i}", size=1.0)], position=[0, top + 0.02, -depth / 2 + 0.6],
-                euler=[90, 0, 0]),
+            # Beside the tower, which climbs the middle, on alternate sides so
+            # that neighbouring steps' numbers stand apart on the screen.
+            obj("Label", [comp("TextLabel", text=f"X{i}", size=1.0)],
+                position=[STAIR_LABEL_SIDE * (-1 if i % 2 else 1), top + 0.7, -0.3]),
         ] + [
             obj(cutter, [
                 comp("CutterEnding", fx=f"Ending/Stairs/{name}/{cutter}/Sparks"),

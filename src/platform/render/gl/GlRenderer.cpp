@@ -33,6 +33,8 @@ struct GlRenderer::Gl {
     // World labels and the interface, with the glyph atlas; made at the
     // first frame, when the world's assets folder is known.
     std::unique_ptr<InterfaceRenderer> text;
+    // Where the labels go; it remembers which had to move.
+    LabelLayout labels;
 };
 
 GlRenderer::GlRenderer(World& world) : world_(world), gl_(std::make_unique<Gl>()) {}
@@ -49,7 +51,7 @@ struct Frame {
     explicit Frame(WorldPass& p) : pass(p) {}
     WorldPass& pass;
     Camera* camera = nullptr;
-    std::vector<WorldLabel> labels;
+    std::vector<LabelRequest> labels;
 
     // `inner` and `outer` are the two nearest animators above (a runner's
     // own and its crowd's): the figures are posed from them.
@@ -67,7 +69,7 @@ struct Frame {
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp.get())) {
                 pass.add(o, *sr);
             } else if (auto* tl = dynamic_cast<TextLabel*>(comp.get())) {
-                if (!tl->text.empty()) labels.push_back({o.localToWorld(), tl->text, tl->color, tl->size});
+                if (!tl->text.empty()) labels.push_back({o.position(), tl->text, tl->size, tl->maxWidth, o.serial(), tl});
             } else if (!camera) {
                 if (auto* cam = dynamic_cast<Camera*>(comp.get())) camera = cam;
             }
@@ -95,6 +97,7 @@ void GlRenderer::draw() {
     // The interface goes over everything, last; the loading screen shows
     // before any level's camera does.
     const auto drawInterface = [&] { drawCalls_ += gl_->text->drawInterface(width_, height_); };
+    labelsDrawn_.clear();
     if (!f.camera) {
         drawInterface();
         return;
@@ -102,7 +105,12 @@ void GlRenderer::draw() {
 
     gl_->pass.draw(*f.camera, drawCalls_, instances_);
 
-    if (!f.labels.empty()) drawCalls_ += gl_->text->drawWorldLabels(f.labels, *f.camera);
+    const TextMetrics metrics = gl_->text->metrics();
+    if (!f.labels.empty() && metrics.width) {
+        labelsDrawn_ = gl_->labels.place(*f.camera, world_.input().screenSize(), f.labels,
+                                         LabelLayout::interfaceShapes(world_, metrics), metrics);
+        drawCalls_ += gl_->text->drawWorldLabels(labelsDrawn_, width_, height_);
+    }
     glBindVertexArray(0);
     drawInterface();
 }

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/Camera.h"
+#include "platform/render/TextLabel.h"
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/render/gl/TextBatch.h"
+#include "platform/render/gl/WorldPass.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -134,25 +135,43 @@ InterfaceRenderer::InterfaceRenderer(World& world)
 
 InterfaceRenderer::~InterfaceRenderer() = default;
 
-int InterfaceRenderer::drawWorldLabels(const std::vector<WorldLabel>& labels, const Camera& camera) {
+TextMetrics InterfaceRenderer::metrics() const {
+    TextMetrics m;
+    if (!atlas_) return m;
+    m.width = [batch = batch_.get()](std::string_view text) { return batch->width(text); };
+    m.ascent = atlas_->ascent();
+    m.descent = atlas_->descent();
+    return m;
+}
+
+int InterfaceRenderer::drawWorldLabels(const std::vector<PlacedLabel>& labels, int width, int height) {
     if (!atlas_ || labels.empty()) return 0;
-    const Vec3 eye = camera.object().position();
-    for (const WorldLabel& l : labels) {
-        const Vec3 facing(l.world * Vec4(0, 0, -1, 0));
-        // A label turned away (an opponent's count, facing its runner's way)
-        // is read from behind: mirrored, it still reads left to right.
-        const bool behind = glm::dot(facing, eye - Vec3(l.world[3])) < 0;
-        const float a = l.color.a;
-        batch_->addText(l.world, l.text, l.size, Vec2(0), Vec2(0), TextPlacement{},
-                        TextLook{l.color, {0.02f, 0.02f, 0.08f, 0.7f * a}, kWorldOutline}, behind);
+    const Mat4 flat(1.0f);
+    for (const PlacedLabel& l : labels) {
+        const auto* label = static_cast<const TextLabel*>(l.source);
+        Color c = label ? label->color : Color{1, 1, 1, 1};
+        // Far off, a label fades into the haze with what it stands on.
+        const float clear = 1.0f - WorldPass::haze(l.depth);
+        c = {c.r, c.g, c.b, c.a * clear};
+        batch_->addText(flat, l.text, l.letterHeight, l.rect.min, l.rect.max(), TextPlacement{},
+                        TextLook{c, {0.02f, 0.02f, 0.08f, 0.7f * c.a}, kWorldOutline});
     }
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
+    return drawFlat(width, height);
+}
+
+int InterfaceRenderer::drawFlat(int width, int height) {
+    if (batch_->empty()) return 0;
+    glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const int calls = batch_->draw(camera.projectionMatrix() * camera.viewMatrix());
+    // In the input's screen pixels, which cover the viewport whatever its
+    // own size, as the 3D view does.
+    const Vec2 screen = world_.input().screenSize();
+    const float w = screen.x > 0 ? screen.x : static_cast<float>(width);
+    const float h = screen.y > 0 ? screen.y : static_cast<float>(height);
+    const int calls = batch_->draw(glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f));
     glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
     return calls;
 }
 
@@ -163,20 +182,7 @@ int InterfaceRenderer::drawInterface(int width, int height) {
         InterfaceFrame frame{*batch_, canvas->scaleFactor()};
         frame.walk(canvas->object(), canvas->screenRect());
     }
-    if (batch_->empty()) return 0;
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // The layout is in the input's screen pixels; they cover the viewport
-    // whatever its own size, as the 3D view does.
-    const Vec2 screen = world_.input().screenSize();
-    const float w = screen.x > 0 ? screen.x : static_cast<float>(width);
-    const float h = screen.y > 0 ? screen.y : static_cast<float>(height);
-    const Mat4 pixels = glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
-    const int calls = batch_->draw(pixels);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    return calls;
+    return drawFlat(width, height);
 }
 
 }  // namespace throng

@@ -1,7 +1,7 @@
 #pragma once
 // The window's text: the world's labels (crowd counts, gate numbers, stair
-// multipliers) drawn with the glyph atlas in the 3D view, and the interface
-// canvases drawn over everything in screen pixels.
+// multipliers) drawn with the glyph atlas over the 3D view, and the
+// interface canvases drawn over everything, both in screen pixels.
 //
 // The interface follows UiSystem's draw order: canvases by sortingOrder,
 // then in hierarchy order, and within a canvas a parent before its children
@@ -25,19 +25,13 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/render/LabelLayout.h"
 
 namespace throng {
 
 class Camera;
 class GlyphAtlas;
 class TextBatch;
-
-struct WorldLabel {
-    Mat4 world;
-    std::string text;
-    Color color;
-    float size;
-};
 
 class InterfaceRenderer {
 public:
@@ -46,16 +40,22 @@ public:
     explicit InterfaceRenderer(World& world);
     ~InterfaceRenderer();
 
-    // The labels in the 3D view, each centred on its object and facing its
-    // -z (mirrored when seen from behind, so it reads left to right), tested
-    // against the scene's depth without writing it. One call for all.
-    int drawWorldLabels(const std::vector<WorldLabel>& labels, const Camera& camera);
+    // The world's labels where LabelLayout put them, over the 3D view and
+    // under the interface, in the order given (farthest first), each in its
+    // TextLabel's colour (`source`). One call for all.
+    int drawWorldLabels(const std::vector<PlacedLabel>& labels, int width, int height);
     // Every live canvas over the picture, no depth test. One call per frame.
     int drawInterface(int width, int height);
 
     bool hasFont() const { return atlas_ != nullptr; }
+    // The font's measures, for laying labels out; without a font no text
+    // has a width.
+    TextMetrics metrics() const;
 
 private:
+    // The batch over the screen's pixels, no depth test.
+    int drawFlat(int width, int height);
+
     World& world_;
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<TextBatch> batch_;

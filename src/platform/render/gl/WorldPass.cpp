@@ -198,8 +198,12 @@ void main() {
             col += 0.35 * vLook.w * pow(1.0 - max(dot(n, v), 0.0), 3.0);
         }
     }
-    float f = clamp((distance(uEye, vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    col = mix(col, uFogColor, 0.8 * f * f);
+    // A haze that thickens over the level's length, then, far beyond it,
+    // the sky itself: the ground's far edges never show (WorldPass::haze).
+    float d = distance(uEye, vWorld);
+    float f = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    float sky = smoothstep(2.0 * uFog.y, 4.0 * uFog.y, d);
+    col = mix(col, uFogColor, max(0.8 * f * f, sky));
     fragColor = vec4(col, vColor.a);
 }
 )";
@@ -277,6 +281,9 @@ struct Look {
     bool figure = false;
     bool shadow = false;   // a blob shadow under it
     bool glows = false;    // a halo around it (a lit bulb)
+    // As wide as the gate it stands in: the box collider on the object's
+    // parent (a pair's gates are half as wide as a single one).
+    bool gateFrame = false;
 };
 
 Mat4 placed(Vec3 offset, Vec3 scale, Vec3 eulerDegrees = {}) {
@@ -286,6 +293,27 @@ Mat4 placed(Vec3 offset, Vec3 scale, Vec3 eulerDegrees = {}) {
 }
 
 const Color kWhite{0.97f, 0.97f, 0.99f, 1};
+
+// Where the haze starts and where it is at its thickest over the level.
+constexpr float kFogNear = 45.0f;
+constexpr float kFogFar = 160.0f;
+
+// The ground's side, world units (see the fog in kLitFragment).
+constexpr float kGroundSpan = 3000.0f;
+
+// A single gate's width, the frame's when its gate has no box.
+constexpr float kGateWidth = 6.0f;
+
+// Posts just outside the gate's width and a beam over them, opaque; the pane
+// between them see-through, just behind the round panel, so the panel is
+// sorted over it and keeps its own colour.
+std::vector<Part> gateFrameParts(float width) {
+    const float post = 0.5f * width + 0.1f;
+    return {{kCylinder, placed({-post, 1.65f, 0}, {0.3f, 3.3f, 0.3f}), kWhite, {0, 0, 0, 0.2f}},
+            {kCylinder, placed({post, 1.65f, 0}, {0.3f, 3.3f, 0.3f}), kWhite, {0, 0, 0, 0.2f}},
+            {kCube, placed({0, 3.25f, 0}, {width + 0.5f, 0.26f, 0.26f}), kWhite, {0, 0, 0, 0.2f}},
+            {kCube, placed({0, 1.55f, 0.1f}, {width - 0.1f, 3.1f, 0.04f})}};
+}
 
 const std::unordered_map<std::string, Look>& looks() {
     static const std::unordered_map<std::string, Look> table = [] {
@@ -307,14 +335,14 @@ const std::unordered_map<std::string, Look>& looks() {
                             {kCylinder, placed({-7.2f, 1.6f, 0}, {0.3f, 3.2f, 0.3f}), kWhite},
                             {kCylinder, placed({7.2f, 1.6f, 0}, {0.3f, 3.2f, 0.3f}), kWhite},
                             {kCube, placed({0, 3.3f, 0}, {14.8f, 0.12f, 0.7f}, {90, 0, 0}), {0, 0, 0, -1}, {kChecks, 30, 2, 0}}}};
-        // Posts and a beam, opaque; the pane between them see-through.
-        t["gateFrame"] = {{{kCylinder, placed({-3.1f, 1.65f, 0}, {0.3f, 3.3f, 0.3f}), kWhite, {0, 0, 0, 0.2f}},
-                           {kCylinder, placed({3.1f, 1.65f, 0}, {0.3f, 3.3f, 0.3f}), kWhite, {0, 0, 0, 0.2f}},
-                           {kCube, placed({0, 3.25f, 0}, {6.5f, 0.26f, 0.26f}), kWhite, {0, 0, 0, 0.2f}},
-                           // Just behind the round panel, so the panel is sorted
-                           // over it and keeps its own colour.
-                           {kCube, placed({0, 1.55f, 0.1f}, {5.9f, 3.1f, 0.04f})}}};
-        Look ground{{{kCube, placed({}, {80.0f, 1.0f, 800.0f}), {0, 0, 0, -1}, {kGrass, 0, 0, 0}}}};
+        // Sized to its gate when drawn (gateFrameParts).
+        Look frame{gateFrameParts(kGateWidth)};
+        frame.gateFrame = true;
+        t["gateFrame"] = frame;
+        // Far wider and longer than any level, so its edges lie beyond the
+        // fog's far end and the grass meets the sky at the horizon from any
+        // place and any turn of the camera.
+        Look ground{{{kCube, placed({}, {kGroundSpan, 1.0f, kGroundSpan}), {0, 0, 0, -1}, {kGrass, 0, 0, 0}}}};
         t["ground"] = ground;
         Look podium{{{kCylinder, Mat4(1.0f)},
                      // A white top on it, a little inside the rim.
@@ -349,7 +377,9 @@ const std::unordered_map<std::string, Material>& materials() {
         {"default", {{0.85f, 0.85f, 0.85f, 1}}},
         {"runner", {{1, 1, 1, 1}}},
         {"effect", {{1, 1, 1, 1}}},
-        {"gate", {{0.55f, 0.85f, 1.0f, 0.3f}, 0.3f}},
+        // Clear glass with no hue of its own, so a gate's panel shows in its
+        // own colour and a loss never takes on a gain's.
+        {"gate", {{0.93f, 0.95f, 0.98f, 0.25f}, 0.3f}},
         {"diamond", {{1, 1, 1, 1}}},
         {"trap", {{0.92f, 0.18f, 0.22f, 1}, 0.2f}},
         {"stair", {{1.0f, 0.72f, 0.25f, 1}}},
@@ -592,6 +622,12 @@ struct WorldPass::Impl {
     }
 };
 
+float WorldPass::haze(float distance) {
+    const float f = std::clamp((distance - kFogNear) / (kFogFar - kFogNear), 0.0f, 1.0f);
+    const float t = std::clamp((distance - 2 * kFogFar) / (2 * kFogFar), 0.0f, 1.0f);
+    return std::max(0.8f * f * f, t * t * (3 - 2 * t));
+}
+
 WorldPass::WorldPass() : impl_(std::make_unique<Impl>()) {}
 WorldPass::~WorldPass() = default;
 
@@ -633,7 +669,16 @@ void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, co
         pose = Vec4(static_cast<float>(a ? poseOf(a->state()) : Pose::Idle), age, unitFloat(seed) * 4.0f, 0);
     }
 
-    for (const Part& part : look.parts) {
+    const std::vector<Part>* parts = &look.parts;
+    std::vector<Part> sized;
+    if (look.gateFrame) {
+        const BoxCollider* box = o.parent() ? o.parent()->getComponent<BoxCollider>() : nullptr;
+        if (box && box->size.x > 0 && box->size.x != kGateWidth) {
+            sized = gateFrameParts(box->size.x);
+            parts = &sized;
+        }
+    }
+    for (const Part& part : *parts) {
         Mat4 model = place * part.local;
         if (part.spin == Spin::Blade) {
             model = model * glm::rotate(Mat4(1.0f), static_cast<float>(std::fmod(d.time * 9.0, 6.283185307)), Vec3(0, 0, 1));
@@ -722,7 +767,7 @@ void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
         glUniform3f(p.toLight, toLight.x, toLight.y, toLight.z);
         glUniform3f(p.eye, eye.x, eye.y, eye.z);
         glUniform3f(p.fogColor, bg.r, bg.g, bg.b);
-        glUniform2f(p.fog, 45.0f, 160.0f);
+        glUniform2f(p.fog, kFogNear, kFogFar);
     };
     auto drawInstances = [&](MeshId mesh, const Instance* first, std::size_t count) {
         Impl::Mesh& m = d.meshes[mesh];

@@ -22,6 +22,11 @@ class SpriteRenderer;
 
 class WorldPass {
 public:
+    // The haze between the camera and a point `distance` away: 0 clear, 1
+    // the sky's colour. The world's models fade into it; labels fade with
+    // the things they stand on.
+    static float haze(float distance);
+
     // Needs the GL context current for its whole life.
     WorldPass();
     ~WorldPass();
