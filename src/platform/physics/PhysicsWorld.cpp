@@ -8,6 +8,8 @@
 //   trigger colliders in a separate no-response object that follows the
 //   body, because Bullet decides contact response per object, not per child.
 //   A crowd's large trigger sphere under the leader must not push anything.
+//   A body with no solid collider has no rigid body in Bullet's world; it is
+//   stepped here, without contacts, so it still falls and moves.
 // - static objects are filtered from pairing with each other, so only pairs
 //   with at least one body are ever computed (a collider without a body
 //   above it reports nothing, as in the engines level designers know).
@@ -391,10 +393,39 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void syncFromBullet() {
+    // Moves the object by a world-space change, as a change of its local
+    // position, so a body left where it was keeps its exact position.
+    static void moveBy(Object& o, const Vec3& worldDelta) {
+        Vec3 local = worldDelta;
+        if (const Object* parent = o.parent()) local = glm::inverse(glm::mat3(parent->localToWorld())) * local;
+        o.setLocalPosition(o.localPosition() + local);
+    }
+
+    // A dynamic body with no solid collider is not in Bullet's world (there
+    // is no shape to solve), yet it falls and drifts all the same: the step
+    // Bullet takes for its bodies, without contacts. Gravity and forces are
+    // kept off frozen axes, as Bullet's linear factor keeps them.
+    void integrateAlone(BodyRec& r, float step) {
+        Body& b = *r.body;
+        const Vec3 force = b.pendingForce();
+        b.clearPendingForce();
+        if (b.isKinematic || b.mass <= 0) return;
+        const Vec3 free(b.freezePositionX ? 0.0f : 1.0f, b.freezePositionY ? 0.0f : 1.0f,
+                        b.freezePositionZ ? 0.0f : 1.0f);
+        const Vec3 acceleration = (b.useGravity ? gravity : Vec3(0.0f)) + force / b.mass;
+        b.velocity += acceleration * free * step;
+        const Vec3 moved = b.velocity * step;
+        if (moved != Vec3(0.0f)) moveBy(b.object(), moved);
+    }
+
+    void syncFromBullet(float step) {
         for (auto& rp : bodies) {
             BodyRec& r = *rp;
-            if (!r.rbInWorld || r.rb->isStaticOrKinematicObject()) continue;
+            if (!r.rbInWorld) {
+                integrateAlone(r, step);
+                continue;
+            }
+            if (r.rb->isStaticOrKinematicObject()) continue;
             Body& b = *r.body;
             Object& o = b.object();
             const btTransform& t = r.rb->getWorldTransform();
@@ -402,11 +433,7 @@ struct PhysicsWorld::Impl {
             // keeps its exact local position (no float drift through the
             // parent's inverse).
             const btVector3 moved = t.getOrigin() - r.syncedOrigin;
-            if (!moved.isZero()) {
-                Vec3 local = fromBt(moved);
-                if (const Object* parent = o.parent()) local = glm::inverse(glm::mat3(parent->localToWorld())) * local;
-                o.setLocalPosition(o.localPosition() + local);
-            }
+            if (!moved.isZero()) moveBy(o, fromBt(moved));
             if (!b.freezeRotation) o.setRotation(fromBt(t.getRotation()));
             b.velocity = fromBt(r.rb->getLinearVelocity());
         }
@@ -694,7 +721,7 @@ void PhysicsWorld::physicsStep(float step) {
     Impl& m = *impl_;
     m.syncToBullet();
     m.dynamics.stepSimulation(step, 0, step);
-    m.syncFromBullet();
+    m.syncFromBullet(step);
     m.collectContacts();
 }
 

@@ -138,5 +138,52 @@ TEST(Physics, ABodyWithGravityComesToRestOnTheGroundAndReportsTheCollisionOnce) 
     EXPECT_EQ(log, (std::vector<std::string>{"ball:collision:Ground"}));
 }
 
+// Far from anything, a body falls and drifts the same whether its colliders
+// are solid, all triggers or none: v += g h, then x += v h, each step.
+TEST(Physics, ABodyMovesWhateverItsCollidersAre) {
+    enum class Colliders { Solid, TriggerOnly, None };
+    enum class Mode { Falling, Drifting, Kinematic, FrozenY };
+    const std::pair<Colliders, const char*> kinds[] = {
+        {Colliders::Solid, "solid"}, {Colliders::TriggerOnly, "trigger only"}, {Colliders::None, "no collider"}};
+    const std::pair<Mode, const char*> modes[] = {{Mode::Falling, "falling"},
+                                                  {Mode::Drifting, "drifting without gravity"},
+                                                  {Mode::Kinematic, "kinematic"},
+                                                  {Mode::FrozenY, "falling with y frozen"}};
+    constexpr int kSteps = 10;
+    constexpr float h = 0.02f, g = -9.81f;
+    const Vec3 start(0, 100, 0), drift(1, 0, 2);
+    for (const auto& [kind, kindName] : kinds)
+        for (const auto& [mode, modeName] : modes) {
+            SCOPED_TRACE(std::string(kindName) + ", " + modeName);
+            World world;
+            Object& o = world.createObject("Body");
+            o.setLocalPosition(start);
+            // Set up while inactive: a body reads its kind when it goes live.
+            o.setActive(false);
+            Body& body = makeBody(o, mode != Mode::Drifting);
+            body.isKinematic = mode == Mode::Kinematic;
+            body.freezePositionY = mode == Mode::FrozenY;
+            if (mode == Mode::Drifting) body.velocity = drift;
+            if (kind != Colliders::None) o.addComponent<SphereCollider>().isTrigger = kind == Colliders::TriggerOnly;
+            o.setActive(true);
+            stepFrames(world, kSteps, h);  // one physics step a frame
+
+            Vec3 expected = start, velocity(0.0f);
+            if (mode == Mode::Falling) {
+                velocity = Vec3(0, g * h * kSteps, 0);
+                expected.y += g * h * h * kSteps * (kSteps + 1) / 2;
+            } else if (mode == Mode::Drifting) {
+                velocity = drift;
+                expected += drift * h * static_cast<float>(kSteps);
+            }
+            EXPECT_NEAR(o.position().x, expected.x, 1e-4f);
+            EXPECT_NEAR(o.position().y, expected.y, 1e-4f);
+            EXPECT_NEAR(o.position().z, expected.z, 1e-4f);
+            if (mode != Mode::Kinematic) {
+                EXPECT_NEAR(body.velocity.y, velocity.y, 1e-4f);
+            }
+        }
+}
+
 }  // namespace
 }  // namespace throng::test
