@@ -77,6 +77,7 @@ struct BodyRec {
     std::vector<Proxy*> solidKids, triggerKids;
     bool rbInWorld = false, trigInWorld = false;
     btVector3 syncedOrigin{0, 0, 0};
+    std::vector<BodyRec*> ignored;  // bodies it never touches (ignoreCollisions)
 };
 
 btTransform transformOf(const Vec3& pos, const Quat& rot) {
@@ -332,6 +333,33 @@ struct PhysicsWorld::Impl {
         if (now == p.body && p.trigger == p.collider->isTrigger) return;
         unplace(p);
         place(p);
+    }
+
+    // Both halves of one body against both of the other's, each way, and
+    // any pair the broadphase already holds dropped with its contacts (Bullet
+    // skips an ignored pair's narrow phase but would keep an old manifold).
+    void setIgnored(BodyRec& a, BodyRec& b, bool ignore) {
+        btCollisionObject* as[2] = {a.rb.get(), a.trigObject.get()};
+        btCollisionObject* bs[2] = {b.rb.get(), b.trigObject.get()};
+        btOverlappingPairCache* pairs = dynamics.getPairCache();
+        for (btCollisionObject* x : as)
+            for (btCollisionObject* y : bs) {
+                x->setIgnoreCollisionCheck(y, ignore);
+                y->setIgnoreCollisionCheck(x, ignore);
+                if (ignore && x->getBroadphaseHandle() && y->getBroadphaseHandle())
+                    pairs->removeOverlappingPair(x->getBroadphaseHandle(), y->getBroadphaseHandle(), &dispatcher);
+            }
+    }
+
+    // A body that leaves forgets its ignores on both sides; Bullet keeps
+    // plain pointers to the other object.
+    void dropIgnores(BodyRec& r) {
+        for (BodyRec* other : r.ignored) {
+            setIgnored(r, *other, false);
+            auto& back = other->ignored;
+            back.erase(std::remove(back.begin(), back.end(), &r), back.end());
+        }
+        r.ignored.clear();
     }
 
     // ------------------------------------------------------------ stepping
@@ -643,6 +671,16 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
     return (impl_->layerMasks[a] >> b) & 1u;
 }
 
+void PhysicsWorld::ignoreCollisions(Body& a, Body& b) {
+    BodyRec* ra = impl_->recOf(&a);
+    BodyRec* rb = impl_->recOf(&b);
+    if (!ra || !rb || ra == rb) return;
+    if (std::find(ra->ignored.begin(), ra->ignored.end(), rb) != ra->ignored.end()) return;
+    ra->ignored.push_back(rb);
+    rb->ignored.push_back(ra);
+    impl_->setIgnored(*ra, *rb, true);
+}
+
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.physicsIndex_ >= 0) return;
     auto p = std::make_unique<Proxy>();
@@ -693,6 +731,7 @@ void PhysicsWorld::removeBody(Body& b) {
     auto& v = impl_->bodies;
     const auto i = static_cast<std::size_t>(b.physicsIndex_);
     BodyRec& r = *v[i];
+    impl_->dropIgnores(r);
     std::vector<Proxy*> kids = r.solidKids;
     kids.insert(kids.end(), r.triggerKids.begin(), r.triggerKids.end());
     for (Proxy* p : kids) impl_->unplace(*p);

@@ -6,6 +6,7 @@
 
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "support/Frames.h"
 
 namespace throng::test {
@@ -136,6 +137,47 @@ TEST(Physics, ABodyWithGravityComesToRestOnTheGroundAndReportsTheCollisionOnce) 
     stepFrames(world, 180);
     EXPECT_NEAR(ball.position().y, 0.5f, 0.05f);
     EXPECT_EQ(log, (std::vector<std::string>{"ball:collision:Ground"}));
+}
+
+// A ball dropped onto a kinematic platform's body rests on it and reports the
+// collision, unless the two bodies ignore each other: then it falls through
+// and nothing is reported, though a body that ignores nothing still meets it.
+TEST(Physics, BodiesThatIgnoreEachOtherNeitherTouchNorReport) {
+    for (const bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore ? "ignoring" : "not ignoring");
+        std::vector<std::string> log;
+        World world;
+        Object& platform = world.createObject("Platform");
+        platform.setLocalPosition(Vec3(0, -0.5f, 0));
+        platform.setActive(false);
+        makeBody(platform).isKinematic = true;
+        platform.addComponent<BoxCollider>().size = Vec3(20, 1, 20);
+        platform.setActive(true);
+        auto makeBall = [&](const char* name, float x) -> Object& {
+            Object& ball = world.createObject(name);
+            ball.setLocalPosition(Vec3(x, 2, 0));
+            makeBody(ball, true);
+            ball.addComponent<SphereCollider>().radius = 0.5f;
+            ball.addComponent<ContactLog>(log, name);
+            return ball;
+        };
+        Object& ball = makeBall("Ball", 0);
+        Object& other = makeBall("Other", 5);
+        if (ignore)
+            PhysicsWorld::of(world).ignoreCollisions(*ball.getComponent<Body>(), *platform.getComponent<Body>());
+        stepFrames(world, 120);
+        if (ignore) {
+            EXPECT_LT(ball.position().y, -5.0f);
+            EXPECT_EQ(log, (std::vector<std::string>{"Other:collision:Platform"}));
+        } else {
+            EXPECT_NEAR(ball.position().y, 0.5f, 0.05f);
+            EXPECT_EQ(log, (std::vector<std::string>{"Ball:collision:Platform", "Other:collision:Platform"}));
+        }
+        EXPECT_NEAR(other.position().y, 0.5f, 0.05f);
+        // Either side may go first; the other forgets it.
+        world.destroyImmediate(platform);
+        stepFrames(world, 2);
+    }
 }
 
 // Far from anything, a body falls and drifts the same whether its colliders
