@@ -8,7 +8,7 @@
 // instead of gaining a frame's rounding at every step. A routine still
 // resumes at most once per frame and never before its wait is due: a wait
 // that is already over in the frame it begins (a pause of 0, or one shorter
-// than what rounding left of the frame) ends in the next frame, and the wait
+// than how late the routine resumed) ends in the next frame, and the wait
 // after it starts from that frame's time, so waits shorter than a frame take
 // a frame each.
 
