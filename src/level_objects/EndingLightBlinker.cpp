@@ -10,8 +10,10 @@ void EndingLightBlinker::onStart() {
 
 Routine EndingLightBlinker::delayedBlinkLoop() {
     // One routine for the whole level: each cycle follows the last at once,
-    // just as a fresh routine started at the end of the cycle would. Bulbs
-    // are read by index because the list may change while a wait is pending.
+    // and its first wait counts from when the last one was due, so cycles keep
+    // to twice the loop time (a fresh routine would count from the frame).
+    // Bulbs are read by index because the list may change while a wait is
+    // pending.
     for (;;) {
         for (std::size_t i = 0; i < allRenderers.size(); ++i) {
             co_await wait(totalLoopTime / static_cast<float>(allRenderers.size()));

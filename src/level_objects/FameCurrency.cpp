@@ -4,6 +4,7 @@
 #include "level_objects/CutterEnding.h"
 #include "level_objects/Trap.h"
 #include "platform/core/World.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Effects.h"
 
@@ -27,6 +28,20 @@ void FameCurrency::onFrame() { ExplosionDamage(object().position(), kContactRadi
 
 void FameCurrency::playExplodeFx() {
     if (Object* fx = explodeParticle.get()) playDetachedEffect(*fx, 2.0);
+}
+
+void FameCurrency::dropOffTheTower() {
+    Object& self = object();
+    // The body that carried it: the leader's, whose compound holds the tower.
+    Body* tower = nullptr;
+    if (const Collider* own = self.getComponent<Collider>()) tower = own->attachedBody();
+    self.setParent(nullptr, true);
+    // A body of its own, so it falls under gravity rather than hang where it
+    // was cut; it never touches the tower it left, so a cut runner cannot
+    // hold the leader up off the stairs. It still lands on the steps.
+    if (self.getComponent<Body>()) return;
+    Body& body = self.addComponent<Body>();
+    if (tower) PhysicsWorld::of(world()).ignoreCollisions(body, *tower);
 }
 
 void FameCurrency::ExplosionDamage(Vec3 center, float radius) {
@@ -71,12 +86,12 @@ void FameCurrency::ExplosionDamage(Vec3 center, float radius) {
             playExplodeFx();
             world().destroy(self);
         }
-        // Cut: a player runner of the finished tower drops off and stays
-        // where it is, out of the crowd.
+        // Cut: a player runner of the finished tower drops off, out of the
+        // crowd, and falls from where it was cut.
         if (isPlayer && cutter && !hasFallenOff && formationManager && formationManager->checkIfEndingHasFormed()) {
             hasFallenOff = true;
             cutter->onCutting();
-            self.setParent(nullptr, true);
+            dropOffTheTower();
         }
     }
 }

@@ -3,7 +3,7 @@
 // and settles its own contacts: a player runner touching an opponent runner
 // takes it along in an explosion, any runner touching a trap explodes, and a
 // player runner of the finished ending tower that passes a cutter drops off
-// the tower.
+// the tower and falls away.
 
 #include <vector>
 
@@ -32,6 +32,9 @@ protected:
     void onFrame() override;
 
 private:
+    // Out of the crowd and falling, never to touch the tower it left.
+    void dropOffTheTower();
+
     bool isPlayer = false;
     throng::Ref<throng::Object> explodeParticle;
 

@@ -97,33 +97,38 @@ TEST(FollowHand, KeepsItsObjectAtTheTargetLessTheOffsetInWorldSpace) {
     EXPECT_QUAT_SAME_ROTATION(item.rotation(), Quat(1, 0, 0, 0)) << "its rotation is its own";
 }
 
-TEST(FakeGravity, AddsTheMissingPullEachStepWhateverTheMass) {
+TEST(FakeGravity, AddsTheMissingPullEachStepWhateverTheMassAndTheColliders) {
     const struct {
         const char* name;
         const char* factor;  // null: the default
         float gravity;
         float factorValue;
+        bool triggers = false;  // the bodies' only colliders are triggers
     } cases[] = {
         {"default factor", nullptr, -9.81f, 10.0f},
         {"factor 1 adds nothing", "1", -9.81f, 1.0f},
         {"below 1 falls slower", "0.5", -9.81f, 0.5f},
         {"the engine's gravity changed", "3", -20.0f, 3.0f},
+        {"bodies with only a trigger", nullptr, -9.81f, 10.0f, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SceneWorld w;
         const std::string fields = std::string(R"("rb": "Heavy")") + (c.factor ? R"(, "fakeGravity": )" + std::string(c.factor) : "");
+        const std::string collider =
+            std::string(R"({"type": "SphereCollider", "fields": {"isTrigger": )") + (c.triggers ? "true" : "false") + "}}";
         w.load(std::string(R"({"objects": [
             {"name": "Heavy", "position": [0, 100, 0],
-             "components": [{"type": "Body", "fields": {"mass": 5}}, {"type": "SphereCollider"},
-                            {"type": "FakeGravity", "fields": {)") + fields + R"(}}]},
+             "components": [{"type": "Body", "fields": {"mass": 5}}, )") + collider + R"(,
+                            {"type": "FakeGravity", "fields": {)" + fields + R"(}}]},
             {"name": "Plain", "position": [50, 100, 0],
-             "components": [{"type": "Body"}, {"type": "SphereCollider"}]}
+             "components": [{"type": "Body"}, )" + collider + R"(]}
         ]})");
         PhysicsWorld::of(w.world).setGravity(Vec3(0, c.gravity, 0));
         const Body& heavy = w.component<Body>("Heavy");
         const Body& plain = w.component<Body>("Plain");
-        for (int step = 1; step <= 5; ++step) {
+        constexpr int kSteps = 5;
+        for (int step = 1; step <= kSteps; ++step) {
             w.world.runFrame(0.02);  // one physics step a frame
             const float extra = c.gravity * (c.factorValue - 1.0f) * 0.02f * static_cast<float>(step);
             EXPECT_NEAR(heavy.velocity.y - plain.velocity.y, extra, 1e-3f) << "step " << step;
@@ -131,6 +136,9 @@ TEST(FakeGravity, AddsTheMissingPullEachStepWhateverTheMass) {
         // With the engine's own pull on top, it falls as if gravity were that many times as strong.
         EXPECT_NEAR(heavy.velocity.y, plain.velocity.y * c.factorValue, 1e-3f);
         EXPECT_FLOAT_EQ(heavy.velocity.x, 0.0f);
+        // And it moves by that velocity, step by step.
+        const float fell = c.gravity * c.factorValue * 0.02f * 0.02f * kSteps * (kSteps + 1) / 2;
+        EXPECT_NEAR(heavy.object().position().y, 100 + fell, 1e-3f);
     }
 }
 

@@ -144,6 +144,46 @@ TEST(CrowdGain, AddsOneRunnerEveryFifthOfTheHalfSecondAndTakesNoOtherGainUntilIt
     EXPECT_EQ(level.size(), 7u);
 }
 
+// However many runners a gate moves, they come or go within half a second of
+// the request, and the crowd takes the next request of that kind 1.1 s after it.
+TEST(CrowdGatesOfAnySize, KeepTheirHalfSecondAndTheirOnePointOneSeconds) {
+    struct Case {
+        int value;           // a gain when positive, a loss when negative
+        int64_t lastChange;  // frames after the request
+        int64_t free;        // the first frame after it in which the crowd is free again
+    };
+    const Case cases[] = {
+        {5, 30, 66},
+        {20, 30, 66},
+        {-20, 29, 66},  // a loss takes its first runner at once, its last after 19 waits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "gate " << c.value);
+        Level level({.members = 25});
+        FormationManager& crowd = level.crowd();
+        auto busy = [&] {
+            if (c.value > 0) return crowd.checkIfExpanding();
+            return !crowd.type().findField("canDestroy")->dump(crowd, DumpContext{}).get<bool>();
+        };
+        const int64_t request = 1;
+        atFrame(level.world(), request, [&] {
+            if (c.value > 0) crowd.spawnXNumberOfCrowd(c.value);
+            else crowd.destroyXNumberOfCrowd(-c.value);
+        });
+        int64_t lastChange = -1, free = -1;
+        std::size_t size = level.size();
+        for (int64_t f = 1; f <= request + 90 && free < 0; ++f) {
+            level.world().runFrame(kFrameDt);
+            if (level.size() != size) lastChange = f - request;
+            size = level.size();
+            if (f > request && !busy()) free = f - request;
+        }
+        EXPECT_EQ(static_cast<int>(level.size()), 25 + c.value);
+        EXPECT_EQ(lastChange, c.lastChange);
+        EXPECT_EQ(free, c.free);
+    }
+}
+
 TEST(CrowdLoss, TakesTheFirstRunnerAtOnceAndLosesTheLevelInTheFirstEmptyFrame) {
     Level level({.members = 0});
     level.leader().continueMoving();

@@ -8,6 +8,7 @@
 #include "crowd/FormationManager.h"
 #include "level_objects/EndingLine.h"
 #include "level_objects/FameCurrency.h"
+#include "level_objects/Trap.h"
 #include "platform/physics/Collider.h"
 #include "run/PlayerMovement.h"
 #include "support/Frames.h"
@@ -172,7 +173,7 @@ struct Cutting {
     Ref<Object> fx;
 };
 
-TEST(Cutters, DropPlayerRunnersOffTheFinishedTowerWhereTheyStand) {
+TEST(Cutters, DropPlayerRunnersOffTheFinishedTowerToFallFromWhereTheyWereCut) {
     Cutting cutting({true, true});
     std::vector<Ref<Object>> members{Ref<Object>(cutting.root().child(0)), Ref<Object>(cutting.root().child(1))};
     EXPECT_EQ(cutting.untilFormed(), 2u) << "nobody is cut before the tower stands";
@@ -191,17 +192,30 @@ TEST(Cutters, DropPlayerRunnersOffTheFinishedTowerWhereTheyStand) {
     EXPECT_VEC3_NEAR(cutting.fx->localPosition(), Vec3(Cutting::kLane, 2, 3));
 
     // The emptied crowd has won, which stops the leader; moved on by hand, it
-    // leaves the cut runners where they are.
+    // leaves the cut runners behind, falling straight down.
     stepFrames(cutting.sw.world, 30);
     std::vector<std::string> screens;
     for (const auto& r : cutting.sw.world.calls().records())
         if (r.facility == "screens") screens.push_back(r.call);
     EXPECT_EQ(screens, (std::vector<std::string>{"onWinningGame"}));
     cutting.sw.world.find("Follower")->setPosition(Vec3(0, 0, 5));
-    for (std::size_t i = 0; i < members.size(); ++i) EXPECT_VEC3_NEAR(members[i]->position(), whereCut[i]);
+    cutting.sw.world.runFrame(kFrameDt);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        EXPECT_NEAR(members[i]->position().x, whereCut[i].x, 1e-4f);
+        EXPECT_NEAR(members[i]->position().z, whereCut[i].z, 1e-4f);
+        EXPECT_LT(members[i]->position().y, whereCut[i].y - 1.0f) << "half a second of falling";
+    }
+
+    // They are runners still: a trap below takes them as they fall into it.
+    cutting.sw.world.createObject("Trap").setPosition(Vec3(Cutting::kLane, whereCut[0].y - 4.0f, 0));
+    Object& trapObject = *cutting.sw.world.find("Trap");
+    trapObject.addComponent<Trap>();
+    trapObject.addComponent<BoxCollider>().isTrigger = true;
+    stepFrames(cutting.sw.world, 60);
+    for (const auto& m : members) EXPECT_FALSE(m) << "fell into the trap";
 
     // The cutting effect goes three seconds after the cut.
-    stepFrames(cutting.sw.world, 3 * 60 - 30);
+    stepFrames(cutting.sw.world, 3 * 60 - 30 - 1 - 60);
     EXPECT_FALSE(cutting.fx);
 }
 

@@ -138,5 +138,40 @@ TEST(EndingLights, LightOneByOneThenDarkenOneByOneAndRepeat) {
     }
 }
 
+// Ten bulbs at the default 1.2 s: a step of 0.12 s is not a whole number of
+// frames, yet the cycles keep to 2.4 s.
+TEST(EndingLights, TenBulbsCycleInTwiceTheLoopTime) {
+    nlohmann::ordered_json bulbList = nlohmann::ordered_json::array(), children = nlohmann::ordered_json::array();
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "B" + std::to_string(i);
+        bulbList.push_back("Lights/" + name);
+        children.push_back(
+            {{"name", name}, {"components", {{{"type", "MeshRenderer"}, {"fields", {{"material", "bulb"}}}}}}});
+    }
+    const nlohmann::ordered_json scene = {
+        {"objects",
+         {{{"name", "Lights"},
+           {"components",
+            {{{"type", "EndingLightBlinker"},
+              {"fields", {{"allRenderers", bulbList}, {"lightOnMat", "lightOn"}, {"lightOffMat", "lightOff"}}}}}},
+           {"children", children}}}}};
+    SceneWorld sw;
+    sw.load(scene.dump());
+    auto& blinker = sw.component<EndingLightBlinker>("Lights");
+    // The frames in which the first bulb lights and the last goes dark.
+    std::vector<int64_t> firstOn, lastOff;
+    std::string before = bulbs(blinker);
+    for (int f = 1; f <= 3 * 144 + 20; ++f) {
+        sw.world.runFrame(kFrameDt);
+        const std::string now = bulbs(blinker);
+        if (now.rfind("lightOn", 0) == 0 && before.rfind("lightOn", 0) != 0) firstOn.push_back(f);
+        if (now.size() >= 8 && now.ends_with("lightOff") && !before.ends_with("lightOff")) lastOff.push_back(f);
+        before = now;
+    }
+    // Started in frame 1 (1/60 s): the first bulb lights 0.12 s later.
+    EXPECT_EQ(firstOn, (std::vector<int64_t>{9, 153, 297, 441}));
+    EXPECT_EQ(lastOff, (std::vector<int64_t>{145, 289, 433}));
+}
+
 }  // namespace
 }  // namespace throng::test

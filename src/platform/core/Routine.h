@@ -8,9 +8,12 @@
 //
 // Starting a routine runs it at once, inside the call, up to its first wait.
 // `co_await wait(d)` resumes in the first frame whose game time t has
-// t - start >= d, where start is the game time of the frame in which the wait
-// began; it never resumes within that same frame, so `wait(0)` and
-// `nextFrame()` both resume in the next frame. The scheduler resumes due
+// t >= start + d. For a routine's first wait, start is the game time of the
+// frame it began in; for each later one, the time the wait before it was due,
+// so the waits of a sequence add up to their stated total. A wait never
+// resumes within the frame in which it began, so `wait(0)` and `nextFrame()`
+// resume in the next frame, and the wait after one that was already over
+// when it began counts from that next frame. The scheduler resumes due
 // routines once per frame, in the order they were started. A routine ends
 // when its owner's object is destroyed or deactivated; its frame (locals
 // included) is released then, and it never resumes.

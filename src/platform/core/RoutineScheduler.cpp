@@ -14,13 +14,20 @@ void WaitSeconds::await_suspend(Routine::Handle h) const {
 
 RoutineScheduler::~RoutineScheduler() { cancelAll(); }
 
+double RoutineScheduler::tolerance(double seconds) { return kTimeTolerance * std::max(1.0, seconds); }
+
 void RoutineScheduler::start(Component& owner, Routine routine, double now, int64_t frame) {
     Routine::Handle h = routine.release();
     if (!h) return;
     h.promise().scheduler = this;
     now_ = now;
     frame_ = frame;
-    entries_.push_back(Entry{h, &owner, now, 0.0, frame, false, false});
+    Entry e;
+    e.handle = h;
+    e.owner = &owner;
+    e.start = now;
+    e.frame = frame;
+    entries_.push_back(e);
     ++owner.routineCount_;
     resume(entries_.size() - 1);
 }
@@ -58,8 +65,11 @@ void RoutineScheduler::finish(Entry& e) {
 void RoutineScheduler::suspendCurrent(double seconds) {
     assert(!runningStack_.empty());
     Entry& e = entries_[runningStack_.back()];
-    e.start = now_;
     e.seconds = seconds;
+    e.due = e.start + seconds;
+    // Already over now: it can only end in the next frame, which then is
+    // where the following wait counts from.
+    e.overLate = e.due <= now_ + tolerance(seconds);
     e.frame = frame_;
 }
 
@@ -70,8 +80,9 @@ void RoutineScheduler::resumeDue(double now, int64_t frame) {
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& e = entries_[i];
         if (e.finished || e.running || e.frame >= frame) continue;
-        double tolerance = kTimeTolerance * std::max(1.0, e.seconds);
-        if (now - e.start + tolerance >= e.seconds) resume(i);
+        if (now + tolerance(e.seconds) < e.due) continue;
+        entries_[i].start = e.overLate ? now : e.due;
+        resume(i);
     }
     if (runningStack_.empty()) compact();
 }

@@ -1,6 +1,16 @@
 #pragma once
 // Holds every suspended waiting routine of a world and resumes the due ones
 // once per frame (the "resume waiting routines" stage of World::runFrame).
+//
+// A wait is due at its start plus its length. A routine's first wait starts
+// at the game time of the frame it begins in; each later one starts when the
+// wait before it was due, so a sequence of waits keeps its stated total
+// instead of gaining a frame's rounding at every step. A routine still
+// resumes at most once per frame and never before its wait is due: a wait
+// that is already over in the frame it begins (a pause of 0, or one shorter
+// than how late the routine resumed) ends in the next frame, and the wait
+// after it starts from that frame's time, so waits shorter than a frame take
+// a frame each.
 
 #include <cstdint>
 #include <vector>
@@ -35,12 +45,15 @@ private:
     struct Entry {
         Routine::Handle handle;
         Component* owner = nullptr;
-        double start = 0;
-        double seconds = 0;
-        int64_t frame = 0;
+        double start = 0;     // where the next wait starts counting
+        double due = 0;       // when the pending wait is over
+        double seconds = 0;   // its length
+        bool overLate = false;  // it was over in the frame it began
+        int64_t frame = 0;    // the frame it began in
         bool running = false;
         bool finished = false;
     };
+    static double tolerance(double seconds);
     void resume(std::size_t index);
     void finish(Entry& e);
     void compact();

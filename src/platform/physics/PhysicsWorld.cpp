@@ -8,6 +8,8 @@
 //   trigger colliders in a separate no-response object that follows the
 //   body, because Bullet decides contact response per object, not per child.
 //   A crowd's large trigger sphere under the leader must not push anything.
+//   A body with no solid collider has no rigid body in Bullet's world; it is
+//   stepped here, without contacts, so it still falls and moves.
 // - static objects are filtered from pairing with each other, so only pairs
 //   with at least one body are ever computed (a collider without a body
 //   above it reports nothing, as in the engines level designers know).
@@ -75,6 +77,7 @@ struct BodyRec {
     std::vector<Proxy*> solidKids, triggerKids;
     bool rbInWorld = false, trigInWorld = false;
     btVector3 syncedOrigin{0, 0, 0};
+    std::vector<BodyRec*> ignored;  // bodies it never touches (ignoreCollisions)
 };
 
 btTransform transformOf(const Vec3& pos, const Quat& rot) {
@@ -332,6 +335,33 @@ struct PhysicsWorld::Impl {
         place(p);
     }
 
+    // Both halves of one body against both of the other's, each way, and
+    // any pair the broadphase already holds dropped with its contacts (Bullet
+    // skips an ignored pair's narrow phase but would keep an old manifold).
+    void setIgnored(BodyRec& a, BodyRec& b, bool ignore) {
+        btCollisionObject* as[2] = {a.rb.get(), a.trigObject.get()};
+        btCollisionObject* bs[2] = {b.rb.get(), b.trigObject.get()};
+        btOverlappingPairCache* pairs = dynamics.getPairCache();
+        for (btCollisionObject* x : as)
+            for (btCollisionObject* y : bs) {
+                x->setIgnoreCollisionCheck(y, ignore);
+                y->setIgnoreCollisionCheck(x, ignore);
+                if (ignore && x->getBroadphaseHandle() && y->getBroadphaseHandle())
+                    pairs->removeOverlappingPair(x->getBroadphaseHandle(), y->getBroadphaseHandle(), &dispatcher);
+            }
+    }
+
+    // A body that leaves forgets its ignores on both sides; Bullet keeps
+    // plain pointers to the other object.
+    void dropIgnores(BodyRec& r) {
+        for (BodyRec* other : r.ignored) {
+            setIgnored(r, *other, false);
+            auto& back = other->ignored;
+            back.erase(std::remove(back.begin(), back.end(), &r), back.end());
+        }
+        r.ignored.clear();
+    }
+
     // ------------------------------------------------------------ stepping
 
     void syncBodyTransform(BodyRec& r) {
@@ -391,10 +421,39 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void syncFromBullet() {
+    // Moves the object by a world-space change, as a change of its local
+    // position, so a body left where it was keeps its exact position.
+    static void moveBy(Object& o, const Vec3& worldDelta) {
+        Vec3 local = worldDelta;
+        if (const Object* parent = o.parent()) local = glm::inverse(glm::mat3(parent->localToWorld())) * local;
+        o.setLocalPosition(o.localPosition() + local);
+    }
+
+    // A dynamic body with no solid collider is not in Bullet's world (there
+    // is no shape to solve), yet it falls and drifts all the same: the step
+    // Bullet takes for its bodies, without contacts. Gravity and forces are
+    // kept off frozen axes, as Bullet's linear factor keeps them.
+    void integrateAlone(BodyRec& r, float step) {
+        Body& b = *r.body;
+        const Vec3 force = b.pendingForce();
+        b.clearPendingForce();
+        if (b.isKinematic || b.mass <= 0) return;
+        const Vec3 free(b.freezePositionX ? 0.0f : 1.0f, b.freezePositionY ? 0.0f : 1.0f,
+                        b.freezePositionZ ? 0.0f : 1.0f);
+        const Vec3 acceleration = (b.useGravity ? gravity : Vec3(0.0f)) + force / b.mass;
+        b.velocity += acceleration * free * step;
+        const Vec3 moved = b.velocity * step;
+        if (moved != Vec3(0.0f)) moveBy(b.object(), moved);
+    }
+
+    void syncFromBullet(float step) {
         for (auto& rp : bodies) {
             BodyRec& r = *rp;
-            if (!r.rbInWorld || r.rb->isStaticOrKinematicObject()) continue;
+            if (!r.rbInWorld) {
+                integrateAlone(r, step);
+                continue;
+            }
+            if (r.rb->isStaticOrKinematicObject()) continue;
             Body& b = *r.body;
             Object& o = b.object();
             const btTransform& t = r.rb->getWorldTransform();
@@ -402,11 +461,7 @@ struct PhysicsWorld::Impl {
             // keeps its exact local position (no float drift through the
             // parent's inverse).
             const btVector3 moved = t.getOrigin() - r.syncedOrigin;
-            if (!moved.isZero()) {
-                Vec3 local = fromBt(moved);
-                if (const Object* parent = o.parent()) local = glm::inverse(glm::mat3(parent->localToWorld())) * local;
-                o.setLocalPosition(o.localPosition() + local);
-            }
+            if (!moved.isZero()) moveBy(o, fromBt(moved));
             if (!b.freezeRotation) o.setRotation(fromBt(t.getRotation()));
             b.velocity = fromBt(r.rb->getLinearVelocity());
         }
@@ -616,6 +671,16 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
     return (impl_->layerMasks[a] >> b) & 1u;
 }
 
+void PhysicsWorld::ignoreCollisions(Body& a, Body& b) {
+    BodyRec* ra = impl_->recOf(&a);
+    BodyRec* rb = impl_->recOf(&b);
+    if (!ra || !rb || ra == rb) return;
+    if (std::find(ra->ignored.begin(), ra->ignored.end(), rb) != ra->ignored.end()) return;
+    ra->ignored.push_back(rb);
+    rb->ignored.push_back(ra);
+    impl_->setIgnored(*ra, *rb, true);
+}
+
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.physicsIndex_ >= 0) return;
     auto p = std::make_unique<Proxy>();
@@ -666,6 +731,7 @@ void PhysicsWorld::removeBody(Body& b) {
     auto& v = impl_->bodies;
     const auto i = static_cast<std::size_t>(b.physicsIndex_);
     BodyRec& r = *v[i];
+    impl_->dropIgnores(r);
     std::vector<Proxy*> kids = r.solidKids;
     kids.insert(kids.end(), r.triggerKids.begin(), r.triggerKids.end());
     for (Proxy* p : kids) impl_->unplace(*p);
@@ -694,7 +760,7 @@ void PhysicsWorld::physicsStep(float step) {
     Impl& m = *impl_;
     m.syncToBullet();
     m.dynamics.stepSimulation(step, 0, step);
-    m.syncFromBullet();
+    m.syncFromBullet(step);
     m.collectContacts();
 }
 

@@ -38,6 +38,10 @@ public:
     // entries); all pairs do by default.
     void setLayersCollide(int a, int b, bool collide);
     bool layersCollide(int a, int b) const;
+    // Keeps two bodies, every collider of each, from touching and from
+    // reporting each other, until either leaves the physics world (disabled
+    // or destroyed). A runner cut off a tower drops through the tower it left.
+    void ignoreCollisions(Body& a, Body& b);
 
     // Every enabled collider that overlaps the sphere, triggers included, in
     // a fixed order for the same scene. Appends to `out`.

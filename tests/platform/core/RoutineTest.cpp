@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,14 @@ public:
     Routine nextFrameThenMark() {
         co_await nextFrame();
         resumedInFrame = world().frameCount();
+    }
+    // Waits each of `waits` in turn and notes the frame each one ended in.
+    std::vector<int64_t> endedInFrame;
+    Routine waitInTurn(std::vector<double> waits) {
+        for (double seconds : waits) {
+            co_await wait(seconds);
+            endedInFrame.push_back(world().frameCount());
+        }
     }
     // The counters live outside, so they can be read after the component is gone.
     Routine countFrames(int& steps, bool& released) {
@@ -111,6 +120,51 @@ TEST(Routines, TimedWaitResumesInTheFirstFrameThatReachesIt) {
         EXPECT_EQ(host.resumedInFrame, -1);
         w.runFrame(kFrameDt);
         EXPECT_EQ(host.resumedInFrame, c.resumeFrame);
+    }
+}
+
+std::vector<double> repeated(int n, double seconds) { return std::vector<double>(static_cast<std::size_t>(n), seconds); }
+std::vector<double> then(std::vector<double> waits, std::initializer_list<double> more) {
+    waits.insert(waits.end(), more);
+    return waits;
+}
+
+// A wait of a sequence counts from when the one before it was due, not from
+// the frame that routine resumed in, so frame rounding does not add up; yet
+// no wait ends before it is due, and a routine resumes at most once a frame.
+TEST(Routines, WaitsInASequenceCountFromWhenTheOneBeforeWasDue) {
+    struct Case {
+        const char* name;
+        int64_t startFrame;
+        std::vector<double> waits;
+        // Frames in which chosen waits end, by their index in `waits`.
+        std::vector<std::pair<std::size_t, int64_t>> ends;
+    };
+    // Frame n ends at game time n / 60.
+    const Case cases[] = {
+        // A gain of 20: one runner every 0.025 s, the last at 0.5 s, then 0.6 s.
+        {"twenty waits of 0.5f / 20, then 0.6f", 0, then(repeated(20, 0.5f / 20), {0.6f}),
+         {{0, 2}, {1, 3}, {2, 5}, {19, 30}, {20, 66}}},
+        // Ten bulbs lit, then darkened, over 1.2 s each.
+        {"twenty waits of 0.12f", 0, repeated(20, 0.12f), {{0, 8}, {1, 15}, {9, 72}, {19, 144}}},
+        {"started in frame 3", 3, repeated(4, 0.025), {{0, 5}, {1, 6}, {3, 9}}},
+        // Shorter than a frame: each takes one, and what follows counts from
+        // the frame it resumed in.
+        {"waits under a frame, then 0.1", 0, then(repeated(5, 0.005), {0.1}), {{0, 1}, {4, 5}, {5, 11}}},
+        {"nextFrame twice, then 0.1", 0, {0, 0, 0.1}, {{0, 1}, {1, 2}, {2, 8}}},
+        // A lone runner's tower: 0.1 s, 1 s, 1.1 s.
+        {"0.1f, 1, 1.1f", 0, {0.1f, 1, 1.1f}, {{0, 6}, {1, 66}, {2, 132}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Waiter& host = w.createObject("Host").addComponent<Waiter>();
+        atFrame(w, c.startFrame, [&] { host.startRoutine(host.waitInTurn(c.waits)); });
+        stepFrames(w, 200);
+        ASSERT_EQ(host.endedInFrame.size(), c.waits.size());
+        for (const auto& [index, frame] : c.ends) EXPECT_EQ(host.endedInFrame[index], frame) << "wait " << index;
+        for (std::size_t i = 1; i < host.endedInFrame.size(); ++i)
+            EXPECT_GT(host.endedInFrame[i], host.endedInFrame[i - 1]) << "two waits ended in one frame";
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "support/Frames.h"
 
 namespace throng::test {
@@ -136,6 +137,94 @@ TEST(Physics, ABodyWithGravityComesToRestOnTheGroundAndReportsTheCollisionOnce) 
     stepFrames(world, 180);
     EXPECT_NEAR(ball.position().y, 0.5f, 0.05f);
     EXPECT_EQ(log, (std::vector<std::string>{"ball:collision:Ground"}));
+}
+
+// A ball dropped onto a kinematic platform's body rests on it and reports the
+// collision, unless the two bodies ignore each other: then it falls through
+// and nothing is reported, though a body that ignores nothing still meets it.
+TEST(Physics, BodiesThatIgnoreEachOtherNeitherTouchNorReport) {
+    for (const bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore ? "ignoring" : "not ignoring");
+        std::vector<std::string> log;
+        World world;
+        Object& platform = world.createObject("Platform");
+        platform.setLocalPosition(Vec3(0, -0.5f, 0));
+        platform.setActive(false);
+        makeBody(platform).isKinematic = true;
+        platform.addComponent<BoxCollider>().size = Vec3(20, 1, 20);
+        platform.setActive(true);
+        auto makeBall = [&](const char* name, float x) -> Object& {
+            Object& ball = world.createObject(name);
+            ball.setLocalPosition(Vec3(x, 2, 0));
+            makeBody(ball, true);
+            ball.addComponent<SphereCollider>().radius = 0.5f;
+            ball.addComponent<ContactLog>(log, name);
+            return ball;
+        };
+        Object& ball = makeBall("Ball", 0);
+        Object& other = makeBall("Other", 5);
+        if (ignore)
+            PhysicsWorld::of(world).ignoreCollisions(*ball.getComponent<Body>(), *platform.getComponent<Body>());
+        stepFrames(world, 120);
+        if (ignore) {
+            EXPECT_LT(ball.position().y, -5.0f);
+            EXPECT_EQ(log, (std::vector<std::string>{"Other:collision:Platform"}));
+        } else {
+            EXPECT_NEAR(ball.position().y, 0.5f, 0.05f);
+            EXPECT_EQ(log, (std::vector<std::string>{"Ball:collision:Platform", "Other:collision:Platform"}));
+        }
+        EXPECT_NEAR(other.position().y, 0.5f, 0.05f);
+        // Either side may go first; the other forgets it.
+        world.destroyImmediate(platform);
+        stepFrames(world, 2);
+    }
+}
+
+// Far from anything, a body falls and drifts the same whether its colliders
+// are solid, all triggers or none: v += g h, then x += v h, each step.
+TEST(Physics, ABodyMovesWhateverItsCollidersAre) {
+    enum class Colliders { Solid, TriggerOnly, None };
+    enum class Mode { Falling, Drifting, Kinematic, FrozenY };
+    const std::pair<Colliders, const char*> kinds[] = {
+        {Colliders::Solid, "solid"}, {Colliders::TriggerOnly, "trigger only"}, {Colliders::None, "no collider"}};
+    const std::pair<Mode, const char*> modes[] = {{Mode::Falling, "falling"},
+                                                  {Mode::Drifting, "drifting without gravity"},
+                                                  {Mode::Kinematic, "kinematic"},
+                                                  {Mode::FrozenY, "falling with y frozen"}};
+    constexpr int kSteps = 10;
+    constexpr float h = 0.02f, g = -9.81f;
+    const Vec3 start(0, 100, 0), drift(1, 0, 2);
+    for (const auto& [kind, kindName] : kinds)
+        for (const auto& [mode, modeName] : modes) {
+            SCOPED_TRACE(std::string(kindName) + ", " + modeName);
+            World world;
+            Object& o = world.createObject("Body");
+            o.setLocalPosition(start);
+            // Set up while inactive: a body reads its kind when it goes live.
+            o.setActive(false);
+            Body& body = makeBody(o, mode != Mode::Drifting);
+            body.isKinematic = mode == Mode::Kinematic;
+            body.freezePositionY = mode == Mode::FrozenY;
+            if (mode == Mode::Drifting) body.velocity = drift;
+            if (kind != Colliders::None) o.addComponent<SphereCollider>().isTrigger = kind == Colliders::TriggerOnly;
+            o.setActive(true);
+            stepFrames(world, kSteps, h);  // one physics step a frame
+
+            Vec3 expected = start, velocity(0.0f);
+            if (mode == Mode::Falling) {
+                velocity = Vec3(0, g * h * kSteps, 0);
+                expected.y += g * h * h * kSteps * (kSteps + 1) / 2;
+            } else if (mode == Mode::Drifting) {
+                velocity = drift;
+                expected += drift * h * static_cast<float>(kSteps);
+            }
+            EXPECT_NEAR(o.position().x, expected.x, 1e-4f);
+            EXPECT_NEAR(o.position().y, expected.y, 1e-4f);
+            EXPECT_NEAR(o.position().z, expected.z, 1e-4f);
+            if (mode != Mode::Kinematic) {
+                EXPECT_NEAR(body.velocity.y, velocity.y, 1e-4f);
+            }
+        }
 }
 
 }  // namespace
