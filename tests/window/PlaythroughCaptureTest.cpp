@@ -59,8 +59,9 @@ protected:
     Image draw(const char* moment) {
         renderer_->draw();
         std::string error;
-        if (const char* keep = std::getenv("THRONG_CAPTURE_DIR"))
+        if (const char* keep = std::getenv("THRONG_CAPTURE_DIR")) {
             EXPECT_TRUE(window_->writeScreenshot(std::string(keep) + "/" + moment + ".png", error)) << error;
+        }
         auto img = readFrame(*window_, error);
         EXPECT_TRUE(img) << error;
         return img ? *img : Image{};
