@@ -224,15 +224,6 @@ struct ShapeWalk {
             }
         }
     }
-
-    void walk(const Object& o, const ScreenRect& r) {
-        widgets(o, r);
-        for (const Object* child : o.children()) {
-            if (!child->activeInHierarchy() || child->getComponent<Canvas>()) continue;
-            const UiRect* rect = child->getComponent<UiRect>();
-            walk(*child, rect ? rect->place(r, scale) : r);
-        }
-    }
 };
 
 }  // namespace
@@ -244,7 +235,7 @@ std::vector<ScreenRect> LabelLayout::interfaceShapes(World& world, const TextMet
     ShapeWalk w(metrics, screen.x * screen.y);
     for (Canvas* canvas : ui->canvasesInDrawOrder()) {
         w.scale = canvas->scaleFactor();
-        w.walk(canvas->object(), canvas->screenRect());
+        forEachPlaced(*canvas, [&](const Object& o, const ScreenRect& r) { w.widgets(o, r); });
     }
     if (w.backdrop) return {};
     // Shapes that lie wholly off the screen are in nobody's way.

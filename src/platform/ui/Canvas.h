@@ -110,4 +110,22 @@ private:
     Vec3 laidOutAt_{0.0f};
 };
 
+// Visits the objects a canvas draws, each with its screen rectangle, in the
+// order they draw: pre-order, a parent under its children, so the last one
+// under a point is the one on top. Inactive objects and canvases nested
+// inside (drawn on their own) are left out with what lies under them.
+template <class Visit>
+void forEachPlaced(const Canvas& canvas, Visit&& visit) {
+    const float scale = canvas.scaleFactor();
+    auto walk = [&](auto& self, const Object& o, const ScreenRect& r) -> void {
+        visit(o, r);
+        for (const Object* child : o.children()) {
+            if (!child->activeInHierarchy() || child->getComponent<Canvas>()) continue;
+            const UiRect* rect = child->getComponent<UiRect>();
+            self(self, *child, rect ? rect->place(r, scale) : r);
+        }
+    };
+    walk(walk, canvas.object(), canvas.screenRect());
+}
+
 }  // namespace throng

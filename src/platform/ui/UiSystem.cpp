@@ -44,18 +44,6 @@ bool isTarget(const Component& c) {
     return dynamic_cast<const UiButton*>(&c) != nullptr;
 }
 
-// Pre-order, so the last target found under the point is the one on top.
-void findTopmost(const Object& o, const ScreenRect& rect, float scale, Vec2 p, Component*& top) {
-    if (rect.contains(p))
-        for (const auto& c : o.components())
-            if (isTarget(*c)) top = c.get();
-    for (const Object* child : o.children()) {
-        if (!child->activeInHierarchy() || child->getComponent<Canvas>()) continue;
-        const UiRect* r = child->getComponent<UiRect>();
-        findTopmost(*child, r ? r->place(rect, scale) : rect, scale, p, top);
-    }
-}
-
 }  // namespace
 
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
@@ -109,7 +97,11 @@ Component* UiSystem::raycast(Vec2 p) const {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Canvas* canvas = *it;
         Component* top = nullptr;
-        findTopmost(canvas->object(), canvas->screenRect(), canvas->scaleFactor(), p, top);
+        forEachPlaced(*canvas, [&](const Object& o, const ScreenRect& r) {
+            if (!r.contains(p)) return;
+            for (const auto& c : o.components())
+                if (isTarget(*c)) top = c.get();
+        });
         if (top) return top;
     }
     return nullptr;

@@ -116,15 +116,6 @@ struct InterfaceFrame {
         }
     }
 
-    // Pre-order, as the hit test walks: a parent under its children.
-    void walk(const Object& o, const ScreenRect& r) {
-        widgets(o, r);
-        for (const Object* child : o.children()) {
-            if (!child->activeInHierarchy() || child->getComponent<Canvas>()) continue;
-            const UiRect* rect = child->getComponent<UiRect>();
-            walk(*child, rect ? rect->place(r, scale) : r);
-        }
-    }
 };
 
 }  // namespace
@@ -180,7 +171,7 @@ int InterfaceRenderer::drawInterface(int width, int height) {
     if (!ui) return 0;
     for (Canvas* canvas : ui->canvasesInDrawOrder()) {
         InterfaceFrame frame{*batch_, canvas->scaleFactor()};
-        frame.walk(canvas->object(), canvas->screenRect());
+        forEachPlaced(*canvas, [&](const Object& o, const ScreenRect& r) { frame.widgets(o, r); });
     }
     return drawFlat(width, height);
 }
