@@ -126,11 +126,12 @@ core = {
                 ], active=False),
                 # The saved total in a pill at the top right, over the panels:
                 # the reward's diamonds fly to it.
-                obj("DiamondBadge", [rect((1, 1), (1, 1), (-36, -250), (250, 92), (1, 1)),
+                # Wide enough for a five-digit total beside the icon.
+                obj("DiamondBadge", [rect((1, 1), (1, 1), (-36, -250), (330, 92), (1, 1)),
                                      image((0.05, 0.07, 0.2, 0.4), "Circle")], [
                     shape("Icon", (52, 0), (54, 68), DIAMOND, "Diamond", anchor=(0, 0.5)),
                 ]),
-                text("TotalDiamonds", "0", (-66, -250), (150, 92), 52, anchor=(1, 1), align="MiddleRight",
+                text("TotalDiamonds", "0", (-66, -250), (230, 92), 52, anchor=(1, 1), align="MiddleRight",
                      pivot=(1, 1)),
                 obj("FlyingDiamond", [rect((0.5, 0.5), (0.5, 0.5), (0, 100), (64, 80)), image(DIAMOND, "Diamond"),
                                       comp("CoinMovingUi", toTransform="Root/Canvas/TotalDiamonds", speed=2400,
