@@ -106,7 +106,7 @@ core = {
                 # the dimmed scene stays under them.
                 obj("WinPanel", [stretch(), image(DIM, target=True)], [
                     obj("Card", [stretch()], [
-                        shape("Back", (0, -20), (900, 1060), (0.14, 0.17, 0.38, 0.97), "Rounded"),
+                        shape("Back", (0, -20), (900, 1060), (0.14, 0.17, 0.38, 1), "Rounded"),
                         *banner("LEVEL COMPLETE", (1, 0.58, 0.12, 1), 500),
                         obj("Reward", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (800, 480))], [
                             text("Caption", "REWARD", (0, 190), (700, 80), 48, (0.72, 0.78, 1, 1)),
@@ -119,7 +119,7 @@ core = {
                 # Sounds as it shows: the panel is created when first shown.
                 obj("DeathPanel", [stretch(), image((0.14, 0.01, 0.03, 0.72), target=True),
                                    comp("PlayAudioClip", audioClip="lose")], [
-                    shape("Card", (0, 40), (900, 800), (0.22, 0.1, 0.2, 0.97), "Rounded"),
+                    shape("Card", (0, 40), (900, 800), (0.22, 0.1, 0.2, 1), "Rounded"),
                     *banner("LEVEL FAILED", (0.9, 0.22, 0.25, 1), 410),
                     text("Message", "Your crowd ran out", (0, 140), (800, 100), 50, (1, 0.8, 0.8, 1)),
                     button("Root/Canvas/DeathPanel/RetryButton", "RETRY", (0, -180), "false", (1, 0.5, 0.16, 1)),
