@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <thread>
 
 #include "app/LevelFile.h"
+#include "app/ScenesPlayed.h"
 #include "app/Session.h"
 #include "app/Simulate.h"
 #include "fmt/format.h"
@@ -64,18 +64,11 @@ public:
     // True once the level has been won or lost.
     bool afterFrame(throng::World& world) {
         const double t = world.time();
-        for (throng::Scene* scene : world.scenes())
-            if (scene->buildIndex >= 0 && scene->loaded && seen_.insert(scene).second) {
-                out_ << fmt::format("  {:6.2f} s  {} loaded\n", t, scene->name);
-                wasMoving_ = false;
-                reportedEnd_ = false;
-                runStartedAt_ = -1;
-            }
-        // A scene unloaded and another made at the same address is another scene.
-        for (auto it = seen_.begin(); it != seen_.end();) {
-            const auto& live = world.scenes();
-            if (std::find(live.begin(), live.end(), *it) == live.end()) it = seen_.erase(it);
-            else ++it;
+        for (const throng::Scene* scene : scenes_.look(world)) {
+            out_ << fmt::format("  {:6.2f} s  {} loaded\n", t, scene->name);
+            wasMoving_ = false;
+            reportedEnd_ = false;
+            runStartedAt_ = -1;
         }
         if (PlayerMovement* leader = PlayerMovement::instance.get()) leaderFrame(*leader, t);
         const auto& calls = world.calls().records();
@@ -132,7 +125,7 @@ private:
 
     std::ostream& out_;
     bool showHaptics_;
-    std::set<const throng::Scene*> seen_;
+    ScenesPlayed scenes_;
     bool wasMoving_ = false, reportedEnd_ = false;
     double nextReport_ = 0, runStartedAt_ = -1;
     std::size_t shownCalls_ = 0;
@@ -201,7 +194,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         }
         throng::SceneManager::find(s.world)->playLevelFile(levelFile);
     }
-    s.openFacilities(data.path(), watched ? "" : "dummy", levelFile.empty());
+    s.openFacilities(data, watched ? "" : "dummy", levelFile.empty());
     throng::Vec2 screen(1080, 1920);
     throng::GlRenderer* renderer = nullptr;
     if (window) {

@@ -4,16 +4,20 @@
 
 namespace app {
 
-void ScenesPlayed::look(const throng::World& world) {
+std::vector<const throng::Scene*> ScenesPlayed::look(const throng::World& world) {
     const auto& now = world.scenes();
+    std::vector<const throng::Scene*> fresh;
     // A scene unloaded and another made at the same address is another scene,
     // so only scenes that were not live at the last look are new.
     // Scenes of no file (where the survivors of loads are kept, or made in
     // code) were never played as such.
     for (const throng::Scene* s : now)
-        if (!s->file.empty() && std::find(live_.begin(), live_.end(), s) == live_.end())
+        if (!s->file.empty() && std::find(live_.begin(), live_.end(), s) == live_.end()) {
             played_.push_back({s->file, s->buildIndex == 0});
+            fresh.push_back(s);
+        }
     live_.assign(now.begin(), now.end());
+    return fresh;
 }
 
 std::string ScenesPlayed::summary() const {

@@ -14,8 +14,9 @@ namespace app {
 class ScenesPlayed {
 public:
     // After each frame (and after the first load): notes the scenes loaded
-    // since the last look. A scene replaced before any look was not played.
-    void look(const throng::World& world);
+    // since the last look, and returns them. A scene replaced before any
+    // look was not played.
+    std::vector<const throng::Scene*> look(const throng::World& world);
     // "scenes/level1.json, scenes/level2.json through the core scene":
     // the level scenes in the order played (a file played again in a row
     // counted, "my-level.json x2"), and whether the core scene was around

@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
-#include <cctype>
+#include "app/LevelFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -56,8 +57,16 @@ throng::SceneLoader& installScenes(throng::World& world, const throng::Assets& a
 Session::Session(const fs::path& assetsRoot) : assets(assetsRoot), loader(installScenes(world, assets)) {}
 
 void Session::openFacilities(const fs::path& dataDir, const std::string& audioDriver, bool savedProgress) {
+    openFacilitiesIn(dataDir, folderProblem(dataDir).empty(), audioDriver, savedProgress);
+}
+
+void Session::openFacilities(const DataFolder& data, const std::string& audioDriver, bool savedProgress) {
+    openFacilitiesIn(data.path(), data.writable(), audioDriver, savedProgress);
+}
+
+void Session::openFacilitiesIn(const fs::path& dataDir, bool writable, const std::string& audioDriver,
+                               bool savedProgress) {
     auto& store = throng::SettingsStore::of(world);
-    const bool writable = folderProblem(dataDir).empty();
     if (writable && savedProgress) store.open(dataDir / "settings.json");
     else if (!dataDir.empty() && savedProgress) store.openReadOnly(dataDir / "settings.json");
     if (writable) throng::Analytics::of(world).open(dataDir / "analytics.jsonl");
@@ -78,9 +87,7 @@ bool Session::loadOrReport(const std::string& arg, const char* verb, std::ostrea
 }
 
 throng::Scene& Session::load(const std::string& arg) {
-    bool digits = !arg.empty();
-    for (char c : arg) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-    if (digits) return loader.loadBuildIndex(std::stoi(arg));
+    if (isBuildIndex(arg)) return loader.loadBuildIndex(std::stoi(arg));
     std::error_code ec;
     if (fs::is_regular_file(arg, ec)) return loader.loadReplacingPath(arg);
     return loader.loadReplacing(arg);

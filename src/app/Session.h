@@ -17,6 +17,8 @@ namespace app {
 // The assets folder: --assets, else $THRONG_ASSETS, else the checkout's.
 std::filesystem::path defaultAssetsFolder();
 
+class DataFolder;
+
 struct Session {
     explicit Session(const std::filesystem::path& assetsRoot);
     throng::World world;
@@ -33,6 +35,9 @@ struct Session {
     // analytics in the log only.
     void openFacilities(const std::filesystem::path& dataDir, const std::string& audioDriver = "dummy",
                         bool savedProgress = true);
+    // The same for a run's DataFolder, which has already found out whether
+    // it can be written.
+    void openFacilities(const DataFolder& data, const std::string& audioDriver, bool savedProgress = true);
 
     // A build index ("1"), a file inside the assets folder
     // ("scenes/level1.json") or any scene file on disk. Throws
@@ -41,6 +46,10 @@ struct Session {
     // The same, telling `err` what is wrong with the scene as `verb` ("throng
     // play") when it cannot be played; false then.
     bool loadOrReport(const std::string& sceneArg, const char* verb, std::ostream& err);
+
+private:
+    void openFacilitiesIn(const std::filesystem::path& dataDir, bool writable, const std::string& audioDriver,
+                        bool savedProgress);
 };
 
 // The player's own data folder, where progress is kept between plays:

@@ -149,7 +149,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     if (!levelFile.empty()) throng::SceneManager::find(s.world)->playLevelFile(levelFile);
     // The saved progress is the player's: a level file played on its own
     // leaves it alone.
-    s.openFacilities(data.path(), "dummy", levelFile.empty());
+    s.openFacilities(data, "dummy", levelFile.empty());
     throng::ScriptedInput input(std::move(trace));
     input.setClickResolver(throng::UiSystem::clickResolver(s.world));
     s.world.setInputSource(&input);
