@@ -5,6 +5,7 @@
 #include <numeric>
 #include <queue>
 #include <set>
+#include <span>
 #include <utility>
 
 #include "platform/core/World.h"
@@ -55,7 +56,7 @@ struct Placing {
 // The nearest free centre for a label around `anchor`, or none. Best first
 // over the places just clear of whatever is in the way, so the move found is
 // the smallest of its kind.
-std::optional<Vec2> freePlace(Vec2 anchor, const Placing& p, const std::vector<ScreenRect>& blockers,
+std::optional<Vec2> freePlace(Vec2 anchor, const Placing& p, std::span<const ScreenRect> blockers,
                               const ScreenRect& bounds) {
     using Candidate = std::pair<float, Vec2>;
     const auto cost = [&](Vec2 c) { return kSidewaysCost * std::abs(c.x - anchor.x) + std::abs(c.y - anchor.y); };
@@ -90,7 +91,7 @@ std::optional<Vec2> freePlace(Vec2 anchor, const Placing& p, const std::vector<S
     return std::nullopt;
 }
 
-bool isFree(Vec2 c, const Placing& p, const std::vector<ScreenRect>& blockers, const ScreenRect& bounds) {
+bool isFree(Vec2 c, const Placing& p, std::span<const ScreenRect> blockers, const ScreenRect& bounds) {
     const ScreenRect r = centredOn(c, p.half);
     if (!inside(r, bounds)) return false;
     const ScreenRect padded = grown(r, p.gap);
@@ -140,14 +141,16 @@ std::vector<PlacedLabel> LabelLayout::place(const Camera& camera, Vec2 screen, c
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return seen[a].depth < seen[b].depth; });
 
     std::unordered_map<uint64_t, Vec2> moved;
-    std::vector<ScreenRect> taken;  // placed labels, each with its gap
+    // What the interface keeps clear, then the labels placed so far, each
+    // with its gap.
+    std::vector<ScreenRect> blockers(keepClear);
+    blockers.reserve(keepClear.size() + order.size());
     for (std::size_t i : order) {
         PlacedLabel& l = seen[i];
         const Placing& p = placing[i];
         // A label already over the screen's edge may stay as far over it.
         const ScreenRect bounds = unite(whole, l.rect);
-        std::vector<ScreenRect> blockers = taken;
-        blockers.insert(blockers.end(), keepClear.begin(), keepClear.end());
+        const auto taken = std::span<const ScreenRect>(blockers).subspan(keepClear.size());
 
         std::optional<Vec2> at;
         if (isFree(l.anchor, p, blockers, bounds)) {
@@ -164,7 +167,7 @@ std::vector<PlacedLabel> LabelLayout::place(const Camera& camera, Vec2 screen, c
         const Vec2 c = at.value_or(l.anchor);
         l.rect = centredOn(c, p.half);
         if (c != l.anchor) moved[keys[i]] = c - l.anchor;
-        taken.push_back(grown(l.rect, p.gap));
+        blockers.push_back(grown(l.rect, p.gap));
     }
     moved_ = std::move(moved);
 
