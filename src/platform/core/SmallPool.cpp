@@ -35,9 +35,17 @@ Pools& pools() {
 }  // namespace
 
 // Under the address sanitizer every block comes from the heap, so a use
-// after free is still caught.
+// after free is still caught. gcc defines __SANITIZE_ADDRESS__; clang
+// answers through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = true;
+#define THRONG_POOL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define THRONG_POOL_UNDER_ASAN 1
+#endif
+#endif
+#if defined(THRONG_POOL_UNDER_ASAN)
+constexpr bool kPooled = false;
 #else
 constexpr bool kPooled = true;
 #endif
@@ -52,7 +60,9 @@ void* allocate(std::size_t size) {
         c.free = n->next;
         return n;
     }
-    if (c.cursor + rounded > c.end) {
+    // Compared as a distance: before the first slab both pointers are null,
+    // and null plus an offset is undefined.
+    if (static_cast<std::size_t>(c.end - c.cursor) < rounded) {
         auto slab = std::make_unique<char[]>(kSlabBytes);
         c.cursor = slab.get();
         c.end = c.cursor + kSlabBytes;
