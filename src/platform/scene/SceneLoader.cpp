@@ -560,7 +560,9 @@ std::string SceneLoader::templateKey(const std::string& name) const {
     // The name is checked on its own before it is put under templates/, so
     // "../x.json" or an absolute path cannot reach a file outside that folder.
     const std::filesystem::path asGiven(name);
-    if (name.empty() || asGiven.is_absolute() || asGiven.has_root_name() || asGiven.has_root_directory())
+    if (name.empty())
+        throw AssetError("an empty template file name; name a file under assets/templates/, such as \"runner.json\"");
+    if (asGiven.is_absolute() || asGiven.has_root_name() || asGiven.has_root_directory())
         throw AssetError("'" + name + "' is an absolute path; a template file is named relative to assets/templates/");
     for (const auto& part : asGiven.lexically_normal())
         if (part == "..") throw AssetError("'" + name + "' leaves the assets/templates/ folder");
