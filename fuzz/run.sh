@@ -49,7 +49,7 @@ for t in "${targets[@]}"; do
     before=$(find "$build/findings" -name "$t-*" | sort)
     # A 10 s input counts as a hang (libFuzzer's own default waits 20 minutes).
     status=0
-    "$build/throng_fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 -print_final_stats=1 \
+    "$build/throng_fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -dict=fuzz/json.dict -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$build/findings/$t-" "$corpus" >"$log" 2>&1 || status=$?
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
