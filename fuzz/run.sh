@@ -60,7 +60,7 @@ for t in "${targets[@]}"; do
         found=1
         echo "$t: ${execs:-?} executions, cov ${cov:-?}, ft ${ft:-?}: FOUND something (exit $status); see $log"
         [[ -z $new ]] || sed 's/^/  /' <<<"$new"
-        grep -m1 -E 'ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error|fuzz: |terminate called' "$log" | sed 's/^/  /' || true
+        grep -m2 -E 'ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error|fuzz: |terminate called|what\(\):' "$log" | sed 's/^/  /' || true
     else
         echo "$t: ${execs:-?} executions, cov ${cov:-?}, ft ${ft:-?}: nothing found in ${seconds} s"
     fi
