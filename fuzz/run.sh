@@ -40,6 +40,9 @@ fi
 cmake --build --preset fuzz >&2
 
 mkdir -p "$build/findings"
+# The targets' own folders go here: one that crashed leaves its folder
+# behind, and this one is emptied after each target.
+export TMPDIR=$PWD/$build/tmp
 found=0
 for t in "${targets[@]}"; do
     corpus=$build/corpus/$t
@@ -49,12 +52,14 @@ for t in "${targets[@]}"; do
     before=$(find "$build/findings" -name "$t-*" | sort)
     # A 10 s input counts as a hang (libFuzzer's own default waits 20 minutes).
     status=0
+    mkdir -p "$TMPDIR"
     "$build/throng_fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -dict=fuzz/json.dict -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$build/findings/$t-" "$corpus" >"$log" 2>&1 || status=$?
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
     cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
     ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
+    rm -rf "$TMPDIR"
     new=$(comm -13 <(echo "$before") <(find "$build/findings" -name "$t-*" | sort) | sed '/^$/d')
     if ((status != 0)) || [[ -n $new ]]; then
         found=1
