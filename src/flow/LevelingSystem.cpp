@@ -41,13 +41,30 @@ int keptInRange(SettingsStore& store, const char* key, int firstRun, int lowest,
     return mended(store, key, firstRun, lowest, highest);
 }
 
+// Whether any key a first run writes is saved: the sign of an earlier run.
+bool heldProgress(const SettingsStore& store) {
+    for (const char* key : {LevelingSystem::kCurrentLevel, LevelingSystem::kNextLevel, LevelingSystem::kDiamonds,
+                            LevelingSystem::kColor, LevelingSystem::kSound, LevelingSystem::kVibration,
+                            LevelingSystem::kBest, LevelingSystem::kSceneX})
+        if (store.hasKey(key)) return true;
+    return false;
+}
+
 }  // namespace
 
 void LevelingSystem::onCreate() {
     SettingsStore& store = SettingsStore::of(world());
     if (store.getInt(kStart, 0) == 0) {
-        store.setInt(kStart, 1);
-        OneTimeInitializier();
+        // A file that lost only its `start` (a damaged value the store
+        // dropped, a hand edit) still holds a player's progress: mend the
+        // flag instead of taking it for a first run that wipes the rest.
+        // A `start` saved as 0 still asks for a fresh start.
+        if (!store.hasKey(kStart) && heldProgress(store))
+            mended(store, kStart, 1, 1, kTop);
+        else {
+            store.setInt(kStart, 1);
+            OneTimeInitializier();
+        }
     }
     // The two level numbers go together (the next is one more than the
     // current), so a lost one is mended from the other when that one holds;

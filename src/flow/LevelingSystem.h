@@ -15,7 +15,8 @@
 // The settings file is outside input. A level key (CURRENTLEVEL, NEXTLEVEL,
 // SCENEX) that is missing or out of range, as a first run cut off on an
 // older build or a hand-edited file leaves it, is warned about and takes its
-// first-run value; the other keys stay as saved. Counters stop at the 32-bit
+// first-run value; the other keys stay as saved. A lost `start` beside saved
+// progress is mended to 1, not taken for a first run. Counters stop at the 32-bit
 // top instead of wrapping.
 
 #include <string>

@@ -136,6 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
         // One level number lost: mended from the other, which still holds.
         RepairCase{"NextLevelLost", {{"start", 1}, {"CURRENTLEVEL", 37}, {"SCENEX", 2}}, {{"NEXTLEVEL", 38}},
                    {"NEXTLEVEL"}, "Level2", "Level37", "37", "38"},
+        // The first-run flag lost (dropped as a bad value, say) while the
+        // progress holds: the flag is mended, not taken for a first run.
+        RepairCase{"StartLost", {{"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 2}}, {{"start", 1}}, {"start"},
+                   "Level2", "Level7", "7", "8"},
         RepairCase{"CurrentLevelBelowTheFirst", {{"start", 1}, {"CURRENTLEVEL", -3}, {"NEXTLEVEL", 38}, {"SCENEX", 2}},
                    {{"CURRENTLEVEL", 37}}, {"CURRENTLEVEL"}, "Level2", "Level37", "37", "38"}),
     [](const auto& info) { return std::string(info.param.name); });
