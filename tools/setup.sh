@@ -32,6 +32,9 @@ packages=(
 # Installed only when asked for by name, for work that the build itself does not need.
 declare -A optional=(
     [lint]="clang-format clang-tidy"
+    # the fuzz preset: clang, and the runtimes with libFuzzer and the sanitizers,
+    # which clang only recommends (so --no-install-recommends would leave them out)
+    [fuzz]="clang libclang-rt-dev"
 )
 
 for group in "$@"; do

@@ -3,25 +3,81 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonRead.h"
+
 namespace throng {
 
 namespace fs = std::filesystem;
 
-Assets::Assets(fs::path root) : root_(fs::weakly_canonical(fs::absolute(root))) {}
+namespace {
+
+// The longest name of one file or folder the file systems we run on take,
+// and a bound on the whole path well inside what the system accepts.
+constexpr std::size_t kNameLimit = 255;
+constexpr std::size_t kPathLimit = 1024;
+// How much of a name a message shows.
+constexpr std::size_t kShownLimit = 80;
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+std::string hexByte(unsigned char c) {
+    static const char digits[] = "0123456789abcdef";
+    return std::string("\\x") + digits[c >> 4] + digits[c & 15];
+}
+
+}  // namespace
+
+std::string shownName(std::string_view name) {
+    std::string out;
+    std::size_t i = 0;
+    for (; i < name.size() && out.size() < kShownLimit; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        out += isControl(c) ? hexByte(c) : std::string(1, name[i]);
+    }
+    if (i == name.size()) return "'" + out + "'";
+    // Cut at the start of a character, not inside one.
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xc0) == 0x80) out.pop_back();
+    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xc0) out.pop_back();
+    return "'" + out + "...' (" + std::to_string(name.size()) + " characters)";
+}
+
+Assets::Assets(fs::path root) {
+    std::error_code ec;
+    fs::path full = fs::absolute(root, ec);
+    if (ec) full = root;
+    root_ = fs::weakly_canonical(full, ec);
+    if (ec) root_ = full.lexically_normal();
+}
 
 fs::path Assets::resolve(std::string_view relative) const {
     const std::string text(relative);
+    if (text.empty()) throw AssetError("an empty asset path; name a file inside the assets folder");
+    for (const char ch : text)
+        if (isControl(static_cast<unsigned char>(ch)))
+            throw AssetError(shownName(text) + " holds the control character " + hexByte(static_cast<unsigned char>(ch)) +
+                             "; an asset path is printable text");
+    if (text.size() > kPathLimit)
+        throw AssetError(shownName(text) + " is too long: an asset path is at most " + std::to_string(kPathLimit) +
+                         " characters");
     fs::path p(text);
-    if (text.empty()) throw AssetError("an empty asset path");
     if (p.is_absolute() || p.has_root_name() || p.has_root_directory())
-        throw AssetError("'" + text + "' is an absolute path; asset paths are relative to the assets folder");
+        throw AssetError(shownName(text) + " is an absolute path; asset paths are relative to the assets folder");
+    for (const auto& part : p)
+        if (part.native().size() > kNameLimit)
+            throw AssetError(shownName(text) + " holds a name of " + std::to_string(part.native().size()) +
+                             " characters; a file or folder name is at most " + std::to_string(kNameLimit));
     fs::path norm = p.lexically_normal();
     if (!norm.empty() && *norm.begin() == "..")
-        throw AssetError("'" + text + "' leaves the assets folder");
-    fs::path full = fs::weakly_canonical(root_ / norm);
+        throw AssetError(shownName(text) + " leaves the assets folder");
+    // The error_code form: the system may still refuse the path (a link loop,
+    // a folder that cannot be searched), and that is the path's problem to
+    // report, not a reason to stop the game.
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(root_ / norm, ec);
+    if (ec) throw AssetError(shownName(text) + " cannot be looked up in the assets folder: " + ec.message());
     auto rel = full.lexically_relative(root_);
     if (rel.empty() || *rel.begin() == "..")
-        throw AssetError("'" + text + "' leads outside the assets folder");
+        throw AssetError(shownName(text) + " leads outside the assets folder");
     return full;
 }
 
@@ -31,11 +87,9 @@ nlohmann::ordered_json readJsonFile(const fs::path& full, const std::string& sho
     std::stringstream ss;
     ss << in.rdbuf();
     try {
-        return nlohmann::ordered_json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        auto pos = what.find("parse error");
-        throw AssetError(shownAs + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+        return parseJson(ss.str(), shownAs);
+    } catch (const JsonReadError& e) {
+        throw AssetError(e.what());
     }
 }
 

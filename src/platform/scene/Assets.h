@@ -15,8 +15,13 @@ struct AssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads and parses a JSON file anywhere on disk; errors name it as `shownAs`.
+// Reads and parses a JSON file anywhere on disk (through parseJson, so at
+// most kJsonDepthLimit deep); errors name it as `shownAs`.
 nlohmann::ordered_json readJsonFile(const std::filesystem::path& path, const std::string& shownAs);
+
+// A name from outside, quoted for a message: control characters written as
+// \xNN, and a long one cut short with its length ("'aaa...' (300 characters)").
+std::string shownName(std::string_view name);
 
 class Assets {
 public:
@@ -24,8 +29,11 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
     // `relative` is a path inside the assets folder ("scenes/level1.json").
-    // Throws AssetError for an absolute path or one that leaves the folder
-    // (by "..", or through a link that points outside).
+    // Throws AssetError, and nothing else, for a path that is empty, holds a
+    // control character (a NUL byte too), is longer than 1024 characters or
+    // holds a name longer than 255, is absolute, leaves the folder (by "..",
+    // or through a link that points outside) or that the system refuses to
+    // look up.
     std::filesystem::path resolve(std::string_view relative) const;
     // Reads and parses a JSON file; the error names the file and the line.
     nlohmann::ordered_json readJson(std::string_view relative) const;

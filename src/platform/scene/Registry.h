@@ -19,13 +19,13 @@ public:
         types_[info.name] = &info;
     }
     const TypeInfo* find(std::string_view name) const {
-        auto it = types_.find(std::string(name));
+        auto it = types_.find(name);
         return it == types_.end() ? nullptr : it->second;
     }
-    const std::map<std::string, const TypeInfo*>& all() const { return types_; }
+    const std::map<std::string, const TypeInfo*, std::less<>>& all() const { return types_; }
 
 private:
-    std::map<std::string, const TypeInfo*> types_;
+    std::map<std::string, const TypeInfo*, std::less<>> types_;
 };
 
 // The engine's own component types (spline, animator, bodies, colliders...).

@@ -6,8 +6,12 @@
 
 #include "platform/scene/SceneLoader.h"
 
+#include <charconv>
+#include <deque>
+#include <optional>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 #include "platform/scene/Registry.h"
@@ -46,6 +50,151 @@ const std::set<std::string> kObjectKeys = {"name", "id", "active", "template", "
                                            "scale", "components", "children"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 
+// An object may sit at most this deep (a root is at depth 1), counting the
+// objects an instance brings from its template: every walk over a tree may
+// then recurse without a thought for the stack.
+constexpr int kMaxObjectDepth = 256;
+// Longer object paths are shown by their two ends in a message.
+constexpr std::size_t kShownPathChars = 160;
+
+// Where an entry sits, for messages: its parent's place and its own segment
+// ("Runner[2]", or "children[3]" before the object has a name). Each object
+// makes one; the path text is joined only when a message needs it, so a deep
+// file does not build every ancestor's path again at every level.
+struct Place {
+    const Place* parent = nullptr;
+    std::string segment;
+};
+
+std::string pathText(const Place* p) {
+    std::vector<const std::string*> parts;
+    std::size_t size = 0;
+    for (; p; p = p->parent) {
+        parts.push_back(&p->segment);
+        size += p->segment.size() + 1;
+    }
+    std::string out;
+    out.reserve(size);
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        if (!out.empty()) out += '/';
+        out += **it;
+    }
+    return out;
+}
+
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The first and last parts of a long path, cut at a '/' where there is one.
+std::string shownPath(const std::string& p) {
+    if (p.size() <= kShownPathChars) return p;
+    constexpr std::size_t kHead = 60, kTail = 90;
+    std::size_t headEnd = p.rfind('/', kHead);
+    if (headEnd == std::string::npos || headEnd == 0) {
+        headEnd = kHead;
+        while (headEnd > 0 && isUtf8Continuation(p[headEnd])) --headEnd;
+    }
+    std::size_t tailStart = p.find('/', p.size() - kTail);
+    if (tailStart == std::string::npos) {
+        tailStart = p.size() - kTail;
+        while (tailStart < p.size() && isUtf8Continuation(p[tailStart])) ++tailStart;
+    } else {
+        ++tailStart;
+    }
+    return p.substr(0, headEnd) + "/.../" + p.substr(tailStart);
+}
+
+// How many levels a tree holds (1 for a lone object), walked without recursion.
+int treeHeight(const Object& root) {
+    int height = 0;
+    std::vector<std::pair<const Object*, int>> todo{{&root, 1}};
+    while (!todo.empty()) {
+        auto [o, depth] = todo.back();
+        todo.pop_back();
+        height = std::max(height, depth);
+        for (const Object* c : o->children()) todo.emplace_back(c, depth + 1);
+    }
+    return height;
+}
+
+// Splits "Name[3]" into ("Name", 3); a plain name has index 0. As
+// World::findInScene reads a path segment.
+std::pair<std::string_view, std::size_t> parseSegment(std::string_view seg) {
+    if (!seg.empty() && seg.back() == ']') {
+        auto open = seg.rfind('[');
+        if (open != std::string_view::npos) {
+            int k = 0;
+            auto digits = seg.substr(open + 1, seg.size() - open - 2);
+            auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
+            if (ec == std::errc() && ptr == digits.data() + digits.size() && !digits.empty() && k >= 0)
+                return {seg.substr(0, open), static_cast<std::size_t>(k)};
+        }
+    }
+    return {seg, 0};
+}
+
+// A load's objects by parent and name, in sibling order: a reference among
+// thousands of same-named siblings is found by one look-up per path segment
+// instead of a walk over the siblings.
+class NameIndex {
+public:
+    explicit NameIndex(const Scene& scene) {
+        std::vector<const Object*> todo;
+        for (const Object* r : scene.roots) add(nullptr, r, todo);
+        while (!todo.empty()) {
+            const Object* o = todo.back();
+            todo.pop_back();
+            for (const Object* c : o->children()) add(o, c, todo);
+        }
+    }
+    // The same object World::findInScene finds for `path` in the scene.
+    Object* find(std::string_view path) const {
+        const Object* parent = nullptr;
+        Object* cur = nullptr;
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            const std::size_t slash = path.find('/', start);
+            const std::string_view seg =
+                path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+            cur = pick(parent, seg);
+            if (!cur) return nullptr;
+            parent = cur;
+            if (slash == std::string_view::npos) break;
+            start = slash + 1;
+        }
+        return cur;
+    }
+
+private:
+    struct Key {
+        const Object* parent;
+        std::string_view name;
+        bool operator==(const Key& o) const { return parent == o.parent && name == o.name; }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<std::string_view>()(k.name) * 31 + std::hash<const Object*>()(k.parent);
+        }
+    };
+    void add(const Object* parent, const Object* o, std::vector<const Object*>& todo) {
+        byName_[Key{parent, o->name()}].push_back(const_cast<Object*>(o));
+        todo.push_back(o);
+    }
+    Object* pick(const Object* parent, std::string_view seg) const {
+        auto [name, k] = parseSegment(seg);
+        if (auto it = byName_.find(Key{parent, name}); it != byName_.end() && k < it->second.size())
+            return it->second[k];
+        // A name that itself ends in "[n]" is matched whole.
+        if (name != seg)
+            if (auto it = byName_.find(Key{parent, seg}); it != byName_.end()) return it->second.front();
+        return nullptr;
+    }
+    std::unordered_map<Key, std::vector<Object*>, KeyHash> byName_;
+};
+
+// Counts of names among one parent's children as they are built: the index
+// a path gives the next of a name.
+using NameCounts = std::unordered_map<std::string_view, int>;
+
 }  // namespace
 
 // Builds one file into a scene. Friend of Object (templates, staging).
@@ -64,21 +213,24 @@ public:
         } else if (doc.is_object()) {
             for (auto it = doc.begin(); it != doc.end(); ++it)
                 if (it.key() != "name" && it.key() != "objects")
-                    problem("", "", "unknown key '" + it.key() + "' at the top (expected \"name\" and \"objects\")");
+                    problem(nullptr, "", "unknown key '" + it.key() + "' at the top (expected \"name\" and \"objects\")");
             if (doc.contains("name")) {
                 if (doc["name"].is_string()) scene_.name = doc["name"].get<std::string>();
-                else problem("", "", "\"name\" must be a text");
+                else problem(nullptr, "", "\"name\" must be a text");
             }
             if (doc.contains("objects")) objects = &doc["objects"];
         }
         if (!objects || !objects->is_array()) {
-            problem("", "", "expected {\"objects\": [...]} or an array of root objects");
+            problem(nullptr, "", "expected {\"objects\": [...]} or an array of root objects");
             return;
         }
+        NameCounts counts;
+        for (const Object* r : scene_.roots) ++counts[r->name()];
         for (std::size_t i = 0; i < objects->size(); ++i) {
-            Object* o = buildObject((*objects)[i], nullptr, "", "objects[" + std::to_string(i) + "]");
+            Object* o = buildObject((*objects)[i], nullptr, nullptr, "objects[" + std::to_string(i) + "]", 1, counts);
             if (o) roots.push_back(o);
         }
+        if (!deferred_.empty()) index_.emplace(scene_);
         for (std::size_t i = 0; i < deferred_.size(); ++i) {
             try {
                 deferred_[i]();
@@ -94,16 +246,31 @@ public:
             if (it == ids_.end()) throw FieldError("no object has the id '" + std::string(ref.substr(1)) + "'");
             return it->second;
         }
-        Object* o = world_.findInScene(scene_, ref);
+        Object* o = index_ ? index_->find(ref) : world_.findInScene(scene_, ref);
         if (!o) throw FieldError("'" + std::string(ref) + "' names no object in this file");
         return o;
     }
 
     Object* loadTemplateFile(std::string_view file) override {
+        const std::string name(file);
+        std::string key;
         try {
-            return &loader_.templateFile(file);
+            key = loader_.templateKey(name);
+        } catch (const AssetError& e) {
+            throw FieldError(e.what());
+        }
+        // A template that failed once in this load is not built again for
+        // each of its instances: its problems are listed once, at the first.
+        if (auto it = loader_.failedTemplates_.find(key); it != loader_.failedTemplates_.end())
+            throw FieldError("the template file '" + name + "' has problems, listed where it is first placed (" +
+                             it->second + ")");
+        try {
+            return &loader_.templateAt(key, name);
         } catch (const SceneLoadError& e) {
-            std::string msg = "the template file '" + std::string(file) + "' has problems:";
+            // A template that includes itself is still being built; its own
+            // failure is remembered when that build ends.
+            if (!loader_.loadingTemplate(key)) loader_.failedTemplates_.emplace(key, placeText(current_, currentField_));
+            std::string msg = "the template file '" + name + "' has problems:";
             for (const auto& p : e.problems) msg += "\n    " + p;
             throw FieldError(msg);
         } catch (const AssetError& e) {
@@ -112,15 +279,18 @@ public:
     }
 
 private:
-    void problem(const std::string& objectPath, const std::string& field, const std::string& what) {
+    std::string placeText(const Place* where, const std::string& field) const {
         std::string s = file_;
-        if (!objectPath.empty()) s += ": object '" + objectPath + "'";
+        if (where) s += ": object '" + shownPath(pathText(where)) + "'";
         if (!field.empty()) s += ": field '" + field + "'";
-        s += ": " + what;
-        problems.push_back(std::move(s));
+        return s;
     }
 
-    bool readVec3(const Json& j, const char* key, Vec3& out, const std::string& where) {
+    void problem(const Place* where, const std::string& field, const std::string& what) {
+        problems.push_back(placeText(where, field) + ": " + what);
+    }
+
+    bool readVec3(const Json& j, const char* key, Vec3& out, const Place* where) {
         if (!j.contains(key)) return false;
         const Json& v = j[key];
         if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
@@ -131,24 +301,37 @@ private:
         return true;
     }
 
-    Object* buildObject(const Json& j, Object* parent, const std::string& parentPath, const std::string& slot) {
-        const std::string where = parentPath.empty() ? slot : parentPath + "/" + slot;
+    // `depth` is where the object sits (a root at 1); `counts` are the names
+    // of the siblings built before it.
+    Object* buildObject(const Json& j, Object* parent, const Place* parentPlace, std::string slot, int depth,
+                        NameCounts& counts) {
+        const Place entry{parentPlace, std::move(slot)};
         if (!j.is_object()) {
-            problem(where, "", "expected an object, got " + detail::jsonKind(j));
+            problem(&entry, "", "expected an object, got " + detail::jsonKind(j));
             return nullptr;
         }
         // "instance": a copy of a template file, with this entry's keys laid
         // over it (its components' fields patched, more children added).
         const Object* original = nullptr;
-        if (j.contains("instance")) {
+        const bool isInstance = j.contains("instance");
+        if (isInstance) {
             if (!j["instance"].is_string()) {
-                problem(where, "instance", "expected a template file name such as \"runner.json\"");
+                problem(&entry, "instance", "expected a template file name such as \"runner.json\"");
             } else {
+                current_ = &entry;
+                currentField_ = "instance";
                 try {
                     original = loadTemplateFile(j["instance"].get<std::string>());
                 } catch (const FieldError& e) {
-                    problem(where, "instance", e.what());
+                    problem(&entry, "instance", e.what());
                 }
+                current_ = nullptr;
+            }
+            if (original && depth - 1 + treeHeight(*original) > kMaxObjectDepth) {
+                problem(&entry, "instance",
+                        "with its template's objects this nests deeper than " + std::to_string(kMaxObjectDepth) +
+                            " levels (the deepest an object may sit)");
+                original = nullptr;
             }
         }
         std::string name;
@@ -157,23 +340,27 @@ private:
         } else if (original && !j.contains("name")) {
             name = original->name();
         } else {
-            problem(where, "name", "every object needs a non-empty \"name\" text");
-            name = slot;
+            // An instance that failed is reported on its "instance" already.
+            if (!isInstance || j.contains("name")) problem(&entry, "name", "every object needs a non-empty \"name\" text");
+            name = entry.segment;
         }
+        Object* o = nullptr;
         if (original) {
-            Object& copy = world_.cloneUnstarted(*original, parent, &scene_);
-            copy.setName(name);
-            return fillObject(j, copy, true);
+            o = &world_.cloneUnstarted(*original, parent, &scene_);
+            o->setName(std::move(name));
+        } else {
+            o = &world_.constructObject(std::move(name), &scene_, parent);
         }
-        Object& o = world_.constructObject(name, &scene_, parent);
-        return fillObject(j, o, false);
+        // Its segment of the path: the second and later of a name carry their index.
+        const int k = counts[o->name()]++;
+        places_.push_back(Place{parentPlace, k ? o->name() + "[" + std::to_string(k) + "]" : o->name()});
+        return fillObject(j, *o, original != nullptr, &places_.back(), depth);
     }
 
     // `instance`: the object is a copy of a template, whose components the
     // entry patches.
-    Object* fillObject(const Json& j, Object& o, bool instance) {
+    Object* fillObject(const Json& j, Object& o, bool instance, const Place* path, int depth) {
         const std::string& name = o.name();
-        const std::string path = world_.pathOf(o);
         if (name.find('/') != std::string::npos) problem(path, "name", "a name may not contain '/'");
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!kObjectKeys.count(it.key()))
@@ -208,15 +395,22 @@ private:
             const Json& kids = j["children"];
             if (!kids.is_array()) {
                 problem(path, "children", "expected a list of objects");
+            } else if (!kids.empty() && depth >= kMaxObjectDepth) {
+                // Not built: a file may not make a tree deeper than the walks over it allow.
+                problem(path, "children",
+                        "the tree nests deeper than " + std::to_string(kMaxObjectDepth) +
+                            " levels (an object's children within children); this object sits at the deepest allowed");
             } else {
+                NameCounts counts;
+                for (const Object* c : o.children()) ++counts[c->name()];  // a template's own children
                 for (std::size_t i = 0; i < kids.size(); ++i)
-                    buildObject(kids[i], &o, path, "children[" + std::to_string(i) + "]");
+                    buildObject(kids[i], &o, path, "children[" + std::to_string(i) + "]", depth + 1, counts);
             }
         }
         return &o;
     }
 
-    void buildComponent(const Json& j, Object& o, const std::string& path, bool instance) {
+    void buildComponent(const Json& j, Object& o, const Place* path, bool instance) {
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
             problem(path, "components", "each component is {\"type\": \"Name\", \"fields\": {...}}");
             return;
@@ -267,6 +461,8 @@ private:
             }
             std::size_t before = deferred_.size();
             LoadContext ctx{this, &deferred_};
+            current_ = path;
+            currentField_ = where;
             try {
                 f->load(c, it.value(), ctx);
                 if (f->hasRange && it.value().is_number()) {
@@ -278,6 +474,7 @@ private:
             } catch (const FieldError& e) {
                 problem(path, where, e.what());
             }
+            current_ = nullptr;
             for (std::size_t k = before; k < deferred_.size(); ++k) deferredWhere_.emplace_back(path, where);
         }
     }
@@ -288,12 +485,31 @@ private:
     std::string file_;
     Scene& scene_;
     std::map<std::string, Object*> ids_;
+    std::deque<Place> places_;  // one per object; a deque keeps their addresses
+    std::optional<NameIndex> index_;
+    // The entry whose template file is being loaded, for the memory of a failure.
+    const Place* current_ = nullptr;
+    std::string currentField_;
     std::vector<std::function<void()>> deferred_;
-    std::vector<std::pair<std::string, std::string>> deferredWhere_;
+    std::vector<std::pair<const Place*, std::string>> deferredWhere_;
+};
+
+// The failures of template files are remembered for one load: the load of a
+// scene or of a template file, with every template file it loads on the way.
+// A file mended on disk is read again by the next load.
+struct SceneLoader::LoadScope {
+    explicit LoadScope(SceneLoader& l) : loader(l) { ++loader.loadDepth_; }
+    ~LoadScope() {
+        if (--loader.loadDepth_ == 0) loader.failedTemplates_.clear();
+    }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+    SceneLoader& loader;
 };
 
 Scene* SceneLoader::build(std::string_view file, int buildIndex, bool replace, const std::filesystem::path* external,
                           bool start) {
+    const LoadScope scope(*this);
     const std::string fileText(file);
     Json doc;
     try {
@@ -335,17 +551,33 @@ Scene& SceneLoader::loadBuildIndex(int index) {
 }
 
 Object& SceneLoader::templateFile(std::string_view file) {
+    const LoadScope scope(*this);
+    const std::string name(file);
+    return templateAt(templateKey(name), name);
+}
+
+std::string SceneLoader::templateKey(const std::string& name) const {
     // The name is checked on its own before it is put under templates/, so
     // "../x.json" or an absolute path cannot reach a file outside that folder.
-    const std::string name(file);
     const std::filesystem::path asGiven(name);
-    if (name.empty() || asGiven.is_absolute() || asGiven.has_root_name() || asGiven.has_root_directory())
+    if (name.empty())
+        throw AssetError("an empty template file name; name a file under assets/templates/, such as \"runner.json\"");
+    if (asGiven.is_absolute() || asGiven.has_root_name() || asGiven.has_root_directory())
         throw AssetError("'" + name + "' is an absolute path; a template file is named relative to assets/templates/");
     for (const auto& part : asGiven.lexically_normal())
         if (part == "..") throw AssetError("'" + name + "' leaves the assets/templates/ folder");
-    std::string rel = "templates/" + name;
-    std::string key = assets_.resolve(rel).lexically_relative(assets_.root()).generic_string();
+    std::string key = assets_.resolve("templates/" + name).lexically_relative(assets_.root()).generic_string();
     if (key.rfind("templates/", 0) != 0) throw AssetError("'" + name + "' leads outside the assets/templates/ folder");
+    return key;
+}
+
+bool SceneLoader::loadingTemplate(const std::string& key) const {
+    const auto* cache = world_.system<TemplateCache>();
+    return cache && cache->loading.count(key);
+}
+
+Object& SceneLoader::templateAt(const std::string& key, const std::string& name) {
+    const std::string rel = "templates/" + name;
     TemplateCache& cache = cacheOf(world_);
     if (auto it = cache.roots.find(key); it != cache.roots.end() && it->second) return *it->second;
     if (cache.loading.count(key)) throw SceneLoadError({rel + ": the template includes itself"});

@@ -6,6 +6,7 @@
 // object path and the field. Every problem of a file is reported together,
 // and nothing of a file with problems is played.
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,10 +63,22 @@ public:
     Object& templateFile(std::string_view file);
 
 private:
+    friend class SceneBuilder;
+    struct LoadScope;
     Scene* build(std::string_view file, int buildIndex, bool replace, const std::filesystem::path* external = nullptr,
                  bool start = true);
+    // "templates/runner.json" for "runner.json"; throws AssetError for a
+    // name that leaves assets/templates/.
+    std::string templateKey(const std::string& name) const;
+    Object& templateAt(const std::string& key, const std::string& name);
+    bool loadingTemplate(const std::string& key) const;
+
     World& world_;
     const Assets& assets_;
+    // Template files that failed in the load under way, with where their
+    // problems were listed: later instances are not built again.
+    std::map<std::string, std::string> failedTemplates_;
+    int loadDepth_ = 0;
 };
 
 }  // namespace throng

@@ -24,9 +24,76 @@ Registry& Registry::global() {
 
 namespace detail {
 
+namespace {
+
+constexpr std::size_t kPreviewChars = 40;
+
+// Appends the compact JSON text of `j` (as dump() writes it) to `out`, but
+// stops once `out` is longer than `limit`: a value is described by its first
+// characters, so a huge or deeply nested one costs no more than a small one.
+// Every level writes a bracket before it goes down, so the recursion is
+// bounded by `limit` too.
+void appendPreview(const Json& j, std::string& out, std::size_t limit);
+
+// A text as dump() writes it, quoted and escaped, up to just past `limit`. A
+// prefix cut at a character boundary escapes to a prefix of the whole text's
+// escape, and every byte escapes to at least one character, so limit + 1
+// bytes past what `out` holds always overrun it.
+void appendTextPreview(const std::string& s, std::string& out, std::size_t limit) {
+    if (out.size() > limit) return;
+    const std::size_t room = limit + 1 - out.size();
+    std::size_t cut = room;
+    while (cut < s.size() && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) ++cut;
+    if (cut >= s.size()) {
+        out += Json(s).dump();
+        return;
+    }
+    std::string head = Json(s.substr(0, cut)).dump();
+    head.pop_back();  // the closing quote: the text goes on
+    out += head;
+}
+
+void appendPreview(const Json& j, std::string& out, std::size_t limit) {
+    if (out.size() > limit) return;
+    switch (j.type()) {
+        case Json::value_t::string: appendTextPreview(j.get_ref<const std::string&>(), out, limit); return;
+        case Json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const Json& e : j) {
+                if (out.size() > limit) return;
+                if (!first) out += ',';
+                first = false;
+                appendPreview(e, out, limit);
+            }
+            out += ']';
+            return;
+        }
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (out.size() > limit) return;
+                if (!first) out += ',';
+                first = false;
+                appendTextPreview(it.key(), out, limit);
+                if (out.size() > limit) return;
+                out += ':';
+                appendPreview(it.value(), out, limit);
+            }
+            out += '}';
+            return;
+        }
+        default: out += j.dump(); return;  // null, a boolean or a number: a few characters
+    }
+}
+
+}  // namespace
+
 std::string jsonKind(const Json& j) {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    std::string text;
+    appendPreview(j, text, kPreviewChars);
+    if (text.size() > kPreviewChars) text = text.substr(0, kPreviewChars - 3) + "...";
     switch (j.type()) {
         case Json::value_t::null: return "null";
         case Json::value_t::boolean: return "the boolean " + text;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 
 namespace throng {
@@ -43,20 +44,27 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// Why the parsed file is not an object of 32-bit integers, or empty.
-std::string shapeProblem(const nlohmann::json& j) {
-    if (!j.is_object()) return "not a JSON object";
-    for (const auto& [key, v] : j.items()) {
-        bool fits = false;
-        if (v.is_number_unsigned()) {
-            fits = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
-        } else if (v.is_number_integer()) {
-            const int64_t x = v.get<int64_t>();
-            fits = x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
-        }
-        if (!fits) return "'" + key + "' is " + v.dump() + ", not a whole number that fits in 32 bits";
+// A value, short, for a message: never the whole of a large one.
+std::string shortValue(const nlohmann::ordered_json& v) {
+    if (v.is_array()) return "an array of " + std::to_string(v.size());
+    if (v.is_object()) return "an object of " + std::to_string(v.size()) + " keys";
+    if (v.is_string()) {
+        const auto& text = v.get_ref<const std::string&>();
+        if (text.size() > 40) return "a text of " + std::to_string(text.size()) + " characters";
     }
-    return {};
+    return v.dump();
+}
+
+// Why a saved value is not a 32-bit integer, or empty.
+std::string valueProblem(const nlohmann::ordered_json& v) {
+    bool fits = false;
+    if (v.is_number_unsigned()) {
+        fits = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    } else if (v.is_number_integer()) {
+        const int64_t x = v.get<int64_t>();
+        fits = x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
+    }
+    return fits ? std::string() : shortValue(v) + ", not a whole number that fits in 32 bits";
 }
 
 }  // namespace
@@ -131,20 +139,72 @@ void SettingsStore::load(bool mayPutAside) {
     if (!in) return damaged("it cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded()) return damaged("not valid JSON");
-    if (std::string why = shapeProblem(j); !why.empty()) return damaged(why);
-    for (const auto& [key, v] : j.items()) values_[key] = static_cast<int>(v.get<int64_t>());
+    nlohmann::ordered_json j;
+    try {
+        j = parseJson(text.str(), file_.string());
+    } catch (const JsonReadError& e) {
+        return damaged(e.problem);
+    }
+    if (!j.is_object()) return damaged("not a JSON object");
+    // Each key stands alone: a bad one takes its default, the others are kept.
+    std::string bad;
+    int badCount = 0;
+    for (const auto& [key, v] : j.items()) {
+        if (std::string why = valueProblem(v); !why.empty()) {
+            bad += (badCount++ ? "; '" : "'") + key + "' is " + why;
+            continue;
+        }
+        values_[key] = static_cast<int>(v.get<int64_t>());
+    }
+    if (badCount > 0) keepGoodKeys(bad, mayPutAside);
 }
 
-void SettingsStore::putAsideDamaged(const std::string& why) {
+void SettingsStore::keepGoodKeys(const std::string& bad, bool mayPutAside) {
+    const std::string kept = std::to_string(values_.size()) + (values_.size() == 1 ? " key" : " keys");
+    if (!mayPutAside) {
+        log().warn("settings: {} has bad values ({}); those play on from their defaults, the other {} kept, the file "
+                   "is left as it is",
+                   file_.string(), bad, kept);
+        return;
+    }
+    // The damaged file is copied, not moved, and then replaced by the keys
+    // that held in one atomic save: at every moment the folder has a file
+    // with every good key in it.
+    const fs::path aside = freeAsideName();
+    std::error_code ec;
+    fs::copy_file(file_, aside, ec);
+    if (ec) {
+        log().warn("settings: {} has bad values ({}) and cannot be copied aside ({}); those play on from their "
+                   "defaults, the other {} kept",
+                   file_.string(), bad, ec.message(), kept);
+        return;
+    }
+    putAside_ = aside;
+    std::string error;
+    if (!save(error)) {
+        log().warn("settings: {} has bad values ({}); kept as {}, those play on from their defaults, the other {} "
+                   "kept; the mended file cannot be saved yet ({})",
+                   file_.string(), bad, aside.string(), kept, error);
+        unsaved_ = refused_ = true;
+        return;
+    }
+    log().warn("settings: {} has bad values ({}); kept as {}, those play on from their defaults, the other {} kept",
+               file_.string(), bad, aside.string(), kept);
+}
+
+fs::path SettingsStore::freeAsideName() const {
     fs::path aside;
     std::error_code ec;
     for (int n = 1;; ++n) {
         aside = file_;
         aside += ".damaged-" + std::to_string(n);
-        if (!fs::exists(aside, ec)) break;
+        if (!fs::exists(aside, ec)) return aside;
     }
+}
+
+void SettingsStore::putAsideDamaged(const std::string& why) {
+    const fs::path aside = freeAsideName();
+    std::error_code ec;
     fs::rename(file_, aside, ec);
     if (ec) {
         log().warn("settings: {} is damaged ({}) and cannot be moved aside ({}); playing on from defaults",

@@ -9,10 +9,14 @@
 //   leaves either the old file or the new one, whole, so values written in
 //   the same frame (a first run's nine keys) are saved all or none. Writes
 //   made outside a frame wait for the next frame's end, or for flush().
-// - A file that cannot be read as an object of integers (bad JSON, another
-//   shape, a value that is not a 32-bit integer) is renamed aside as
-//   "<file>.damaged-<n>", a warning names it, and play goes on from an empty
-//   store, so every read gives its default.
+// - A file that cannot be read as an object (bad JSON, nested deeper than
+//   kJsonDepthLimit, another shape) is renamed aside as "<file>.damaged-<n>",
+//   a warning names it, and play goes on from an empty store, so every read
+//   gives its default.
+// - An object with some values that are not 32-bit integers keeps every key
+//   that is: the file is copied aside as "<file>.damaged-<n>" and replaced at
+//   once by the good keys alone; one warning names the file and each bad key,
+//   and the bad keys read as their defaults.
 // - A write the disk refuses is warned about once (and again only after a
 //   write has got through); the values stay in memory for the rest of the
 //   run, and the next frame with a write tries again.
@@ -60,12 +64,14 @@ public:
     void flush();
     void endOfFrame() override { flush(); }
 
-    // Where the last damaged file was put aside, or empty.
+    // Where the last damaged file was put (or copied) aside, or empty.
     const std::filesystem::path& putAside() const { return putAside_; }
 
 private:
     void load(bool mayPutAside);
     void putAsideDamaged(const std::string& why);
+    void keepGoodKeys(const std::string& bad, bool mayPutAside);
+    std::filesystem::path freeAsideName() const;
     bool save(std::string& error) const;
 
     World& world_;

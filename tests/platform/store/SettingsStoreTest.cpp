@@ -73,21 +73,18 @@ TEST(SettingsStore, KeepsNamedIntegersAcrossRunsInASortedFile) {
 TEST(SettingsStore, ADamagedFileIsPutAsideAndPlayGoesOnFromDefaults) {
     const struct {
         const char* name;
-        const char* text;
+        std::string text;
     } cases[] = {
         {"empty", ""},
         {"cut off", "{\"SCENEX\": 3,"},
         {"not JSON", "SCENEX=3"},
         {"an array", "[1, 2]"},
         {"a bare number", "3"},
-        {"a text value", "{\"SCENEX\": \"3\"}"},
-        {"a fraction", "{\"SCENEX\": 3.5}"},
-        {"a flag", "{\"SCENEX\": true}"},
-        {"a null", "{\"SCENEX\": null}"},
-        {"an object value", "{\"SCENEX\": {\"a\": 1}}"},
-        {"above 32 bits", "{\"SCENEX\": 2147483648}"},
-        {"below 32 bits", "{\"SCENEX\": -2147483649}"},
-        {"one bad value among good ones", "{\"BEST\": 1, \"SCENEX\": 1e3}"},
+        {"a number beyond a double", "{\"BEST\": 1, \"SCENEX\": 1e400}"},
+        // Deeper than any reader may walk: refused while parsing, not by a
+        // crash on every later start.
+        {"nested a hundred thousand deep", "{\"BEST\": 1, \"SCENEX\": " + std::string(100000, '[') +
+                                               std::string(100000, ']') + "}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +115,69 @@ TEST(SettingsStore, ADamagedFileIsPutAsideAndPlayGoesOnFromDefaults) {
         reopened.open(file);
         EXPECT_EQ(reopened.getInt("SCENEX"), 5);
         EXPECT_TRUE(reopened.putAside().empty());
+    }
+}
+
+// One bad value costs that key alone: the others are kept, the damaged file
+// is kept aside, and the file on the disk holds the good keys at once.
+TEST(SettingsStore, ABadValueTakesItsDefaultAndEveryGoodKeyIsKept) {
+    const struct {
+        const char* name;
+        std::string value;  // SCENEX's, beside a good BEST and DIAMONDS
+        std::string shown;  // how the warning shows it
+    } cases[] = {
+        {"a text", "\"5\"", "'SCENEX' is \"5\""},
+        {"a fraction", "3.5", "'SCENEX' is 3.5"},
+        {"a flag", "true", "'SCENEX' is true"},
+        {"a null", "null", "'SCENEX' is null"},
+        {"an object", "{\"a\": 1}", "'SCENEX' is an object of 1 keys"},
+        {"above 32 bits", "2147483648", "'SCENEX' is 2147483648"},
+        {"below 32 bits", "-2147483649", "'SCENEX' is -2147483649"},
+        {"in exponent form", "1e3", "'SCENEX' is 1000.0"},
+        {"a long text", "\"" + std::string(100000, 'x') + "\"", "'SCENEX' is a text of 100000 characters"},
+        {"an array 999 deep", std::string(999, '[') + std::string(999, ']'), "'SCENEX' is an array of 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "settings.json";
+        const std::string text = "{\"BEST\": 4, \"SCENEX\": " + c.value + ", \"DIAMONDS\": 37}";
+        for (const bool readOnly : {true, false}) {
+            SCOPED_TRACE(readOnly ? "read only" : "saving");
+            writeText(file, text);
+            CapturedLog log;
+            World world;
+            auto& store = SettingsStore::of(world);
+            if (readOnly) store.openReadOnly(file);
+            else store.open(file);
+
+            EXPECT_FALSE(store.hasKey("SCENEX"));
+            EXPECT_EQ(store.getInt("BEST"), 4);
+            EXPECT_EQ(store.getInt("DIAMONDS"), 37);
+            const auto warnings = log.warnings();
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find(c.shown), std::string::npos) << warnings[0];
+            EXPECT_EQ(warnings[0].find("'BEST'"), std::string::npos) << warnings[0];
+            EXPECT_LT(warnings[0].size(), 400u) << "a value is described, not written out whole";
+            if (readOnly) {
+                EXPECT_TRUE(store.putAside().empty());
+                EXPECT_EQ(readText(file), text) << "a read-only store touches nothing";
+                EXPECT_FALSE(fs::exists(asideOf(file, 1)));
+                continue;
+            }
+            EXPECT_EQ(store.putAside(), asideOf(file, 1));
+            EXPECT_EQ(readText(asideOf(file, 1)), text);
+            // Saved before any frame: a kill now still finds the good keys.
+            EXPECT_EQ(readText(file), "{\n  \"BEST\": 4,\n  \"DIAMONDS\": 37\n}\n");
+            World next;
+            auto& reopened = SettingsStore::of(next);
+            CapturedLog quiet;
+            reopened.open(file);
+            EXPECT_EQ(reopened.getInt("DIAMONDS"), 37);
+            EXPECT_TRUE(reopened.putAside().empty());
+            EXPECT_TRUE(quiet.warnings().empty());
+        }
     }
 }
 
