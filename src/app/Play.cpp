@@ -71,10 +71,10 @@ public:
             runStartedAt_ = -1;
         }
         if (PlayerMovement* leader = PlayerMovement::instance.get()) leaderFrame(*leader, t);
-        const auto& calls = world.calls().records();
+        // Each frame's calls are read once and then forgotten, so a long
+        // play does not keep every call it made.
         bool ended = false;
-        for (; shownCalls_ < calls.size(); ++shownCalls_) {
-            const auto& c = calls[shownCalls_];
+        for (const auto& c : world.calls().records()) {
             if (c.facility == "screens") {
                 out_ << fmt::format("  {:6.2f} s  {}\n", c.t, c.call == "onWinningGame" ? "level won" : "level lost");
                 ended = true;
@@ -83,6 +83,7 @@ public:
                 out_ << fmt::format("  {:6.2f} s  haptic: {} tap\n", c.t, c.call);
             }
         }
+        world.calls().clear();
         out_.flush();
         return ended;
     }
@@ -128,7 +129,6 @@ private:
     ScenesPlayed scenes_;
     bool wasMoving_ = false, reportedEnd_ = false;
     double nextReport_ = 0, runStartedAt_ = -1;
-    std::size_t shownCalls_ = 0;
 };
 
 }  // namespace
@@ -278,7 +278,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         double dt = kFrameDt;
         if (scripted) dt = input.frameDelta(s.world.time(), kFrameDt);
         else if (watched) dt = real;
-        recorder.frameBegins(s.world.time(), dt);
+        // Not recording, the recorder is left out: by hand every frame's
+        // delta differs, and it would note each one.
+        if (!o.record.empty()) recorder.frameBegins(s.world.time(), dt);
         s.world.runFrame(dt);
         const double t = s.world.time();
         if (window) {

@@ -7,16 +7,18 @@ namespace app {
 std::vector<const throng::Scene*> ScenesPlayed::look(const throng::World& world) {
     const auto& now = world.scenes();
     std::vector<const throng::Scene*> fresh;
-    // A scene unloaded and another made at the same address is another scene,
-    // so only scenes that were not live at the last look are new.
+    // Scenes are told apart by serial, not address: an unloaded scene's
+    // record is freed, and another may come at its address. Only scenes that
+    // were not live at the last look are new.
     // Scenes of no file (where the survivors of loads are kept, or made in
     // code) were never played as such.
     for (const throng::Scene* s : now)
-        if (!s->file.empty() && std::find(live_.begin(), live_.end(), s) == live_.end()) {
+        if (!s->file.empty() && std::find(live_.begin(), live_.end(), s->serial) == live_.end()) {
             played_.push_back({s->file, s->buildIndex == 0});
             fresh.push_back(s);
         }
-    live_.assign(now.begin(), now.end());
+    live_.clear();
+    for (const throng::Scene* s : now) live_.push_back(s->serial);
     return fresh;
 }
 

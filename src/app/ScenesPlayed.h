@@ -4,6 +4,7 @@
 // over to the core scene, which loads the level the saved progress (or a
 // level file) names.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ private:
         bool core;
     };
     std::vector<Played> played_;
-    std::vector<const throng::Scene*> live_;
+    std::vector<uint64_t> live_;  // serials of the scenes loaded at the last look
 };
 
 }  // namespace app

@@ -119,6 +119,8 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     else throng::quietConsole();
 
     Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
+    // Only a report reads the calls; the summary needs their count alone.
+    s.world.calls().keep(!o.report.empty());
     // A watch's type and field are known before anything runs; its object
     // may come with a later load, so that is judged after the run.
     for (const auto& w : watches) {
@@ -209,7 +211,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     }
     out << "simulated " << s.world.frameCount() << " frames (" << s.world.time() << " s of game time, seed " << o.seed
         << "): played " << played.summary() << (levelFile.empty() ? "" : " (the saved progress left alone)") << "; "
-        << s.world.objectCount() << " objects, " << s.world.calls().records().size() << " facility calls\n";
+        << s.world.objectCount() << " objects, " << s.world.calls().count() << " facility calls\n";
     return 0;
 }
 

@@ -60,6 +60,13 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     parent_ = newParent;
     if (newParent) {
         newParent->children_.push_back(this);
+        // A child is in its parent's scene: the scene it came from may be
+        // unloaded, and its record freed, while the child lives on.
+        if (newParent->scene_ != scene_) {
+            std::vector<Object*> tree;
+            world_->collectSubtree(*this, tree);
+            for (Object* o : tree) o->scene_ = newParent->scene_;
+        }
     } else if (scene_) {
         scene_->roots.push_back(this);
     }

@@ -53,6 +53,9 @@ World::~World() {
 }
 
 void World::record(std::string facility, std::string call, const Object* target, nlohmann::ordered_json args) {
+    // Unkept, the call is only counted: building its path would be the
+    // dearest part of it.
+    if (!calls_.keeping()) return calls_.countUnkept();
     if (args.is_null()) args = nlohmann::ordered_json::array();
     calls_.record(CallRecord{time_, frame_, std::move(facility), std::move(call), target ? pathOf(*target) : "",
                              std::move(args)});
@@ -151,7 +154,12 @@ void World::endFrame() {
     physicsList_.compact();
     frameList_.compact();
     afterList_.compact();
+    freeTheDead();
+}
+
+void World::freeTheDead() {
     graveyard_.clear();
+    retiredScenes_.clear();
 }
 
 void World::atEndOfFrame(std::function<void()> fn) {
@@ -194,25 +202,27 @@ void World::removeFromLists(Component& c) {
 
 // ---------------------------------------------------------------- scenes and objects
 
-Scene& World::createScene(std::string name, std::string file, int buildIndex) {
+Scene& World::addScene(std::string name) {
     auto s = std::make_unique<Scene>();
     s->name = std::move(name);
-    s->file = std::move(file);
-    s->buildIndex = buildIndex;
-    Scene* raw = s.get();
+    s->serial = ++scenesMade_;
     allScenes_.push_back(std::move(s));
-    loadedScenes_.push_back(raw);
-    activeScene_ = raw;
-    return *raw;
+    return *allScenes_.back();
+}
+
+Scene& World::createScene(std::string name, std::string file, int buildIndex) {
+    Scene& s = addScene(std::move(name));
+    s.file = std::move(file);
+    s.buildIndex = buildIndex;
+    loadedScenes_.push_back(&s);
+    activeScene_ = &s;
+    return s;
 }
 
 Scene& World::createHiddenScene(std::string name) {
-    auto s = std::make_unique<Scene>();
-    s->name = std::move(name);
-    s->loaded = false;
-    Scene* raw = s.get();
-    allScenes_.push_back(std::move(s));
-    return *raw;
+    Scene& s = addScene(std::move(name));
+    s.loaded = false;
+    return s;
 }
 
 void World::listScene(Scene& s) {
@@ -230,6 +240,11 @@ void World::unloadAll() {
         }
         while (!s->roots.empty()) destroyNow(*s->roots.back());
         s->loaded = false;
+        // An unloaded scene is never loaded again (a load makes a new one),
+        // so its record would only pile up, one per load.
+        auto it = std::find_if(allScenes_.begin(), allScenes_.end(), [s](const auto& p) { return p.get() == s; });
+        retiredScenes_.push_back(std::move(*it));
+        allScenes_.erase(it);
     }
     loadedScenes_ = keep;
     activeScene_ = nullptr;
@@ -247,10 +262,7 @@ void World::markSurvivesLoads(Object& o) {
     while (root->parent_) root = root->parent_;
     if (root->isDestroyed() || (survivors_ && root->scene_ == survivors_)) return;
     if (!survivors_) {
-        auto s = std::make_unique<Scene>();
-        s->name = "DontDestroyOnLoad";
-        survivors_ = s.get();
-        allScenes_.push_back(std::move(s));
+        survivors_ = &addScene("DontDestroyOnLoad");
         loadedScenes_.insert(loadedScenes_.begin(), survivors_);
     }
     auto& sibs = siblingsOf(*root);
@@ -301,7 +313,7 @@ void World::discardConstruction(Object& root) {
         for (auto& c : o->components_) c->life_->alive = false;
     }
     moveToGraveyard(tree);
-    if (!inFrame_) graveyard_.clear();
+    if (!inFrame_) freeTheDead();
 }
 
 Object& World::createObject(std::string name, Object* parent) {
@@ -342,7 +354,7 @@ void World::destroy(Object& o, double delay) {
 
 void World::destroyImmediate(Object& o) {
     if (!o.isDestroyed()) destroyNow(o);
-    if (!inFrame_) graveyard_.clear();
+    if (!inFrame_) freeTheDead();
 }
 
 void World::destroyNow(Object& root) {

@@ -40,6 +40,9 @@ struct Scene {
     int buildIndex = -1;
     std::vector<Object*> roots;
     bool loaded = true;
+    // Unique in the world: an unloaded scene's record is freed, and a later
+    // one may come at its address.
+    uint64_t serial = 0;
 };
 
 // An engine facility that takes part in the frame (physics, tweens, drawing).
@@ -148,8 +151,12 @@ public:
     // Where objects made without a parent go: the scene loaded last.
     Scene* activeScene() const { return activeScene_; }
     const std::vector<Scene*>& scenes() const { return loadedScenes_; }
+    // The scene records held: loaded, hidden, and unloaded ones whose
+    // objects are not freed yet (at the end of the frame).
+    std::size_t sceneRecordCount() const { return allScenes_.size() + retiredScenes_.size(); }
     // Destroys every object of every loaded scene at once and forgets the
-    // scenes; objects marked to survive loads stay.
+    // scenes (their records go with the destroyed objects, at the end of the
+    // frame); objects marked to survive loads stay.
     void unloadAll();
     // Marks the root of `o` (and so its whole tree) to survive scene loads.
     // It keeps the name of the scene it came from. Destroying it ends it.
@@ -214,12 +221,18 @@ private:
     void collectSubtree(Object& o, std::vector<Object*>& out);
     void moveToGraveyard(const std::vector<Object*>& tree);
     void endFrame();
+    // Frees destroyed objects and the records of the scenes they were in.
+    void freeTheDead();
+    Scene& addScene(std::string name);
     std::vector<Object*>& siblingsOf(const Object& o);
 
     std::vector<std::unique_ptr<Object>> pool_;
     uint64_t objectsMade_ = 0;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Scene>> allScenes_;
+    // Unloaded scenes, freed with the graveyard: its objects still point to them.
+    std::vector<std::unique_ptr<Scene>> retiredScenes_;
+    uint64_t scenesMade_ = 0;
     std::vector<Scene*> loadedScenes_;
     Scene* activeScene_ = nullptr;
     Scene* survivors_ = nullptr;
