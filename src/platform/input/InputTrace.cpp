@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -20,10 +21,10 @@ double number(const nlohmann::json& e, const char* key, const std::string& where
 // A pointer coordinate: pixels, as the float the game keeps it in.
 float coordinate(const nlohmann::json& e, const char* key, const std::string& where) {
     const double v = number(e, key, where);
-    const float f = static_cast<float>(v);
-    if (!std::isfinite(f))
+    // Asked before the cast, which is undefined for a value past a float's range.
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
         throw TraceError(where + ": \"" + key + "\" " + e[key].dump() + " is no screen position (pixels from the bottom-left)");
-    return f;
+    return static_cast<float>(v);
 }
 }  // namespace
 
