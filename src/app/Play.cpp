@@ -141,6 +141,18 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<Screenshot> shots = o.screenshots;
     std::stable_sort(shots.begin(), shots.end(), [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
 
+    // The command line takes any double; infinity would play for ever
+    // headless, or wait for a screenshot that never comes.
+    if (o.seconds && !(std::isfinite(*o.seconds) && *o.seconds > 0)) {
+        err << "throng play: --seconds " << *o.seconds << ": must be a finite number above 0\n";
+        return 2;
+    }
+    for (const Screenshot& shot : shots)
+        if (!(std::isfinite(shot.at) && shot.at >= 0)) {
+            err << "throng play: --at " << shot.at << ": must be a finite number, 0 or more\n";
+            return 2;
+        }
+
     std::vector<throng::TraceEvent> trace;
     if (scripted) {
         try {

@@ -3,6 +3,7 @@
 #include "app/LevelFile.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -87,7 +88,17 @@ bool Session::loadOrReport(const std::string& arg, const char* verb, std::ostrea
 }
 
 throng::Scene& Session::load(const std::string& arg) {
-    if (isBuildIndex(arg)) return loader.loadBuildIndex(std::stoi(arg));
+    if (isBuildIndex(arg)) {
+        int index = 0;
+        const char* end = arg.data() + arg.size();
+        const auto [stop, ec] = std::from_chars(arg.data(), end, index);
+        // Digits past an int's range name no scene, as any index past the
+        // list's end does.
+        if (ec != std::errc() || stop != end)
+            throw throng::SceneLoadError({"scenes/build.json: there is no scene at build index " + arg + " (the list holds " +
+                                          std::to_string(throng::BuildList::load(assets).count()) + ")"});
+        return loader.loadBuildIndex(index);
+    }
     std::error_code ec;
     if (fs::is_regular_file(arg, ec)) return loader.loadReplacingPath(arg);
     return loader.loadReplacing(arg);

@@ -1,5 +1,6 @@
 #include "app/Simulate.h"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -21,17 +22,17 @@ using throng::Json;
 bool parseScreen(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
     if (x == std::string::npos) return false;
-    try {
-        std::size_t a = 0, b = 0;
-        int ww = std::stoi(text.substr(0, x), &a);
-        int hh = std::stoi(text.substr(x + 1), &b);
-        if (a != x || b != text.size() - x - 1 || ww <= 0 || hh <= 0) return false;
-        w = ww;
-        h = hh;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    // from_chars takes no sign, space or overflow: each side is all digits
+    // and fits an int, or the text is no size.
+    const auto side = [](const char* from, const char* to, int& v) {
+        const auto [stop, ec] = std::from_chars(from, to, v);
+        return ec == std::errc() && stop == to && from != to && v > 0;
+    };
+    int ww = 0, hh = 0;
+    if (!side(text.data(), text.data() + x, ww) || !side(text.data() + x + 1, text.data() + text.size(), hh)) return false;
+    w = ww;
+    h = hh;
+    return true;
 }
 
 namespace {
@@ -81,17 +82,29 @@ bool writeJsonFile(const std::string& path, const Json& j, std::ostream& err) {
     return true;
 }
 
+namespace {
+// About 190 days of game time at 60 frames a second: more is a typo, not a run.
+constexpr int64_t kMostFrames = 1'000'000'000;
+}  // namespace
+
 int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) {
-    if (!(o.frameDt > 0)) {
-        err << "throng simulate: --frame-dt must be above 0\n";
+    if (!(o.frameDt > 0) || !(o.frameDt <= throng::kLongestFrameDt)) {
+        err << "throng simulate: --frame-dt " << o.frameDt << ": a frame step must be above 0 and at most "
+            << throng::kLongestFrameDt << " s\n";
         return 2;
     }
-    if (o.seconds && !(*o.seconds >= 0)) {
-        err << "throng simulate: --seconds must be 0 or more\n";
+    if (o.seconds && !(*o.seconds >= 0 && std::isfinite(*o.seconds))) {
+        err << "throng simulate: --seconds " << *o.seconds << ": must be a finite number, 0 or more\n";
         return 2;
     }
-    if (o.frames && *o.frames < 0) {
-        err << "throng simulate: --frames must be 0 or more\n";
+    if (o.frames && (*o.frames < 0 || *o.frames > kMostFrames)) {
+        err << "throng simulate: --frames " << *o.frames << ": must be 0 or more, and at most " << kMostFrames << "\n";
+        return 2;
+    }
+    // Asked before the division, whose result may not fit the frame count.
+    if (!o.frames && !(o.seconds.value_or(60.0) / o.frameDt <= static_cast<double>(kMostFrames))) {
+        err << "throng simulate: --seconds " << o.seconds.value_or(60.0) << " at --frame-dt " << o.frameDt
+            << " would be more than " << kMostFrames << " frames\n";
         return 2;
     }
     std::vector<Watch> watches;

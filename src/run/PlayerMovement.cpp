@@ -1,5 +1,7 @@
 #include "run/PlayerMovement.h"
 
+#include <cmath>
+
 #include "flow/CoreLoopUi.h"
 #include "level_objects/EndingPodium.h"
 #include "level_objects/EndingStair.h"
@@ -27,9 +29,16 @@ void PlayerMovement::onPhysicsStep() {
     const float step = world().fixedDeltaTime();
     if (world().input().pointerHeld()) {
         const float factor = swerveInputSystem ? swerveInputSystem->MoveFactorX() : 0.0f;
-        const float d = dragSpeed * factor * step;
+        float d = dragSpeed * factor * step;
+        // A step the floats cannot hold moves the leader nowhere: an infinite
+        // one turns into NaN as it is rotated into the parent's space.
+        if (!std::isfinite(d)) d = 0;
+        const Vec3 before = self.localPosition();
         self.translate(Vec3(d, 0, 0), Space::Self);
         Vec3 local = self.localPosition();
+        if (!std::isfinite(local.x) || !std::isfinite(local.y) || !std::isfinite(local.z)) local = before;
+        // A NaN passes both comparisons of the clamp; it never gets that far.
+        if (std::isnan(local.x)) local.x = xMin;
         local.x = local.x < xMin ? xMin : (local.x > xMax ? xMax : local.x);
         self.setLocalPosition(local);
     }

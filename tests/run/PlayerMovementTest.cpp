@@ -133,6 +133,27 @@ TEST(Leader, ClampsItsOffsetFromTheFollowerNotFromTheWorld) {
     }
 }
 
+TEST(Leader, ADragStepTooBigForAFloatMovesNothingAndNoNaNReachesThePosition) {
+    World world;
+    FingerInput finger;
+    world.setInputSource(&finger);
+    LeaderRig rig = makeLeaderRig(world);
+    // Turned, so a step along the leader's right touches two world axes.
+    rig.followerObject.setEulerAngles({0, 90, 0});
+    rig.leader.setLocalPosition({1, 0.5f, 0.25f});
+    // 20 px at this gain is beyond a float's range: the step is infinite.
+    rig.movement.dragSpeed = 3e38f;
+    rig.movement.continueMoving();
+    playFrames(world, finger, rig.leader, 0.02, {{{press(500)}, 1}, {{moveTo(520)}, 1}, {{moveTo(480)}, 1}, {{}, 1}});
+    const Vec3 p = rig.leader.position(), local = rig.leader.localPosition();
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_TRUE(std::isfinite(p[axis])) << "world axis " << axis;
+        EXPECT_TRUE(std::isfinite(local[axis])) << "local axis " << axis;
+    }
+    EXPECT_NEAR(local.y, 0.5f, 1e-5);
+    EXPECT_NEAR(local.z, 0.25f, 1e-5);
+}
+
 TEST(Leader, StandsStillUntilTheRunStarts) {
     World world;
     FingerInput finger;

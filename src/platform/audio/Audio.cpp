@@ -45,6 +45,11 @@ bool openMixer(const std::string& driver) {
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     else
         SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+    // Audio brings SDL's event subsystem, which would take SIGINT and
+    // SIGTERM for itself and turn them into quit events; a headless run reads
+    // no events, so it would never stop. A window that wants them has set
+    // them up already (events start once).
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log().warn("audio: no audio driver '{}' ({}); playing without sound", driver.empty() ? "default" : driver,
                    SDL_GetError());

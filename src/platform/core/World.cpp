@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <cmath>
 
 #include "platform/core/Log.h"
 
@@ -93,9 +94,26 @@ void World::runFrame(double dt) {
 
     // 3. fixed physics steps. The tolerance keeps 1/60 s frames against 0.02 s
     // steps at exactly five steps every six frames.
+    // A frame's steps cover at most the longest frame step the game takes
+    // (with what was left over from the frame before), so every frame up to
+    // that length gets all its steps. A longer frame's remaining time is
+    // dropped, as engines cap their substeps: physics falls behind the clock
+    // for that frame instead of the frame never ending.
     accumulator_ += dt;
     const double tolerance = fixedStep_ * 1e-6;
+    const double mostSteps = std::ceil(kLongestFrameDt / fixedStep_) + 1;
+    double steps = 0;
     while (fixedStep_ > 0 && accumulator_ + tolerance >= fixedStep_) {
+        if (steps >= mostSteps) {
+            if (!warnedDroppedTime_)
+                log().warn("a frame of {} s is longer than the {} s that physics steps through in one frame; it "
+                           "drops the {} s left, and runs behind the game clock (said once per run)",
+                           dt, kLongestFrameDt, accumulator_);
+            warnedDroppedTime_ = true;
+            accumulator_ = 0;
+            break;
+        }
+        ++steps;
         accumulator_ -= fixedStep_;
         if (accumulator_ < 0) accumulator_ = 0;
         ++physicsSteps_;

@@ -6,7 +6,8 @@
 //   2. "before the first frame" (onStart) for live components that have not
 //      had it;
 //   3. zero or more fixed physics steps: each runs every onPhysicsStep, then
-//      the physics world step, then trigger and collision callbacks;
+//      the physics world step, then trigger and collision callbacks (at most
+//      kLongestFrameDt's worth in one frame; a longer frame drops the rest);
 //   4. every onFrame;
 //   5. resume waiting routines whose time has come;
 //   6. advance tweens;
@@ -264,6 +265,7 @@ private:
     int64_t timeCount_ = 0;
     int64_t frame_ = 0, physicsSteps_ = 0;
     bool inFrame_ = false;
+    bool warnedDroppedTime_ = false;  // a frame too long for its physics steps was logged
 
     Input input_;
     InputSource* inputSource_ = nullptr;

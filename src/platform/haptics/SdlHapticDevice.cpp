@@ -94,6 +94,9 @@ private:
     SDL_Haptic* motor() {
         if (triedMotor_) return haptic_;
         triedMotor_ = true;
+        // As for the controllers below: no SDL signal handlers without an
+        // event loop to hear them.
+        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
             log().warn("haptics: SDL haptics unavailable ({}); taps are logged only", SDL_GetError());
             return nullptr;
@@ -117,7 +120,7 @@ private:
         // The game-controller subsystem brings SDL's event subsystem, which
         // would take SIGINT and SIGTERM for itself; this process has no SDL
         // event loop to hear them unless a window set one up already.
-        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             log().warn("haptics: SDL game controllers unavailable ({})", SDL_GetError());
             return false;

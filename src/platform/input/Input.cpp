@@ -1,13 +1,25 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace throng {
+
+Vec2 Input::bounded(Vec2 p) const {
+    Vec2 out;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float size = std::max(screen_[axis], 1.0f);
+        out[axis] = std::isnan(p[axis]) ? position_[axis] : std::clamp(p[axis], -size, 2.0f * size);
+    }
+    return out;
+}
 
 void Input::beginFrame(const InputEvents& events) {
     pressed_ = released_ = false;
     keys_.clear();
     lastPosition_ = position_;
     for (const auto& e : events.pointer) {
-        position_ = e.position;
+        position_ = bounded(e.position);
         if (e.kind == InputEvents::Kind::Down) {
             pressed_ = true;
             down_ = true;

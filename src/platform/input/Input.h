@@ -17,6 +17,11 @@
 
 namespace throng {
 
+// The longest frame step the game takes, in seconds: a trace or the command
+// line asking for more is refused, and the frame loop's physics steps cover
+// at most this much time in one frame.
+inline constexpr double kLongestFrameDt = 1.0;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -49,7 +54,11 @@ class Input {
 public:
     using HitTest = std::function<bool(Vec2 screenPosition)>;
 
-    // Called by the world at the start of each frame.
+    // Called by the world at the start of each frame. Pointer positions are
+    // held within one screen's size beyond each edge (a drag may go past the
+    // window, a float may not go past infinity), and a coordinate that is
+    // not a number keeps the one before, so a source's wild value never
+    // reaches the game.
     void beginFrame(const InputEvents& events);
 
     bool pointerPressed() const { return pressed_; }
@@ -73,6 +82,8 @@ public:
     void setScreenSize(Vec2 s) { screen_ = s; }
 
 private:
+    Vec2 bounded(Vec2 p) const;
+
     bool pressed_ = false, held_ = false, released_ = false;
     bool down_ = false;
     Vec2 position_{0.0f};

@@ -1,6 +1,8 @@
 #include "platform/input/InputTrace.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -15,25 +17,37 @@ double number(const nlohmann::json& e, const char* key, const std::string& where
     if (!e[key].is_number()) throw TraceError(where + ": \"" + key + "\" must be a number");
     return e[key].get<double>();
 }
+
+// A pointer coordinate: pixels, as the float the game keeps it in.
+float coordinate(const nlohmann::json& e, const char* key, const std::string& where) {
+    const double v = number(e, key, where);
+    // Asked before the cast, which is undefined for a value past a float's range.
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw TraceError(where + ": \"" + key + "\" " + e[key].dump() + " is no screen position (pixels from the bottom-left)");
+    return static_cast<float>(v);
+}
 }  // namespace
 
 std::vector<TraceEvent> parseTrace(const nlohmann::json& doc, const std::string& file) {
     if (!doc.is_array()) throw TraceError(file + ": an input trace is a JSON array of events");
     std::vector<TraceEvent> out;
-    double last = -1e300;
+    double last = 0;
     for (std::size_t i = 0; i < doc.size(); ++i) {
         const auto& e = doc[i];
         const std::string where = file + ": event " + std::to_string(i);
         if (!e.is_object()) throw TraceError(where + ": expected an object");
         TraceEvent ev;
         ev.t = number(e, "t", where);
+        if (!std::isfinite(ev.t)) throw TraceError(where + ": \"t\" must be a finite number of seconds");
+        if (ev.t < 0)
+            throw TraceError(where + ": \"t\" " + e["t"].dump() + " is negative: game time starts at 0");
         if (ev.t < last) throw TraceError(where + ": \"t\" " + e["t"].dump() + " is earlier than the event before it");
         last = ev.t;
         if (!e.contains("type") || !e["type"].is_string()) throw TraceError(where + ": missing \"type\"");
         const std::string type = e["type"].get<std::string>();
         if (type == "down" || type == "move" || type == "up") {
             ev.type = type == "down" ? TraceEvent::Type::Down : type == "up" ? TraceEvent::Type::Up : TraceEvent::Type::Move;
-            ev.position = Vec2(static_cast<float>(number(e, "x", where)), static_cast<float>(number(e, "y", where)));
+            ev.position = Vec2(coordinate(e, "x", where), coordinate(e, "y", where));
         } else if (type == "key") {
             ev.type = TraceEvent::Type::Key;
             if (!e.contains("key") || !e["key"].is_string() || e["key"].get<std::string>().empty())
@@ -42,7 +56,9 @@ std::vector<TraceEvent> parseTrace(const nlohmann::json& doc, const std::string&
         } else if (type == "frame") {
             ev.type = TraceEvent::Type::Frame;
             ev.dt = number(e, "dt", where);
-            if (!(ev.dt > 0)) throw TraceError(where + ": \"dt\" must be above 0");
+            if (!(ev.dt > 0) || !(ev.dt <= kLongestFrameDt))
+                throw TraceError(where + ": \"dt\" " + e["dt"].dump() + " is no frame step: it must be above 0 and at most " +
+                                 fmt::format("{:g}", kLongestFrameDt) + " s");
         } else if (type == "click") {
             ev.type = TraceEvent::Type::Click;
             if (!e.contains("path")) throw TraceError(where + ": missing \"path\"");
@@ -65,7 +81,9 @@ std::vector<TraceEvent> readTraceFile(const std::string& path) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number beyond a double's range (1e400) is
+        // refused by the parser too.
         throw TraceError(path + ": not valid JSON: " + e.what());
     }
     return parseTrace(doc, path);

@@ -1,3 +1,4 @@
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -128,6 +129,30 @@ TEST(Input, WorldSamplesTheSourceOnceAtTheStartOfEachFrame) {
     for (int i = 0; i < 3; ++i) world.runFrame(dt);
     EXPECT_EQ(source.polledAt, (std::vector<double>{dt, 2 * dt, 3 * dt}));
     EXPECT_EQ(reader.seen, (std::vector<bool>{false, true, false}));
+}
+
+TEST(Input, PositionsStayWithinAScreensSizeBeyondEachEdgeAndANaNKeepsThePlaceBefore) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        Vec2 given, seen;  // after a press at (500, 600) on a 1000x2000 screen
+    } cases[] = {
+        {"on the screen", {999, 1}, {999, 1}},
+        {"a little past the edges", {-300, 2500}, {-300, 2500}},
+        {"exactly at the bounds", {-1000, 4000}, {-1000, 4000}},
+        {"far past them", {1e30f, -1e30f}, {2000, -2000}},
+        {"infinite", {-inf, inf}, {-1000, 4000}},
+        {"not a number", {nan, 7}, {500, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input in;
+        in.setScreenSize({1000, 2000});
+        in.beginFrame(events({{Kind::Down, {500, 600}}}));
+        in.beginFrame(events({{Kind::Move, c.given}}));
+        EXPECT_EQ(in.pointerPosition(), c.seen);
+        EXPECT_EQ(in.touch(0).position, c.seen);
+    }
 }
 
 }  // namespace

@@ -36,6 +36,11 @@ Window::~Window() = default;
 
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string& error,
                                      bool fullscreen) {
+    // The window's event loop hears SIGINT and SIGTERM as SDL's quit event,
+    // and closes as when the player closes it. Audio and haptics turn SDL's
+    // handlers off for runs without a window; the events subsystem starts
+    // here first, so it takes them on.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "0", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no video device: ") + SDL_GetError();
         return nullptr;
