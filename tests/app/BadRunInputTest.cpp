@@ -38,7 +38,9 @@ TEST(BadRunInput, EachIsRefusedWithExitTwoAndAMessageSayingWhatAndWhere) {
     } cases[] = {
         // Traces.
         {"a number beyond a double", "simulate 1 --input {trace}", R"([{"t": 0.5, "type": "down", "x": 1e400, "y": 1}])", 2,
-         {"{trace}", "not valid JSON", "1e400"}},
+         {"{trace}", "1e400 is a number beyond the range of a double"}},
+        {"nesting past the limit", "simulate 1 --input {trace}", std::string(1001, '[') + std::string(1001, ']'), 2,
+         {"{trace}", "nest deeper than 1000 levels"}},
         {"a frame step of 1e300", "simulate 1 --input {trace}", R"([{"t": 0, "type": "frame", "dt": 1e300}])", 2,
          {"{trace}", "event 0", "\"dt\" 1e+300", "above 0 and at most 1 s"}},
         {"a frame step just over 1 s", "simulate 1 --input {trace}",

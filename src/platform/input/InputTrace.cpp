@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 
 namespace throng {
@@ -80,11 +81,11 @@ std::vector<TraceEvent> readTraceFile(const std::string& path) {
     ss << in.rdbuf();
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::exception& e) {
-        // Not only syntax: a number beyond a double's range (1e400) is
-        // refused by the parser too.
-        throw TraceError(path + ": not valid JSON: " + e.what());
+        // Read as every outside file is (bounded nesting, every parser
+        // failure one message with its place), then kept as a plain value.
+        doc = parseJson(ss.str(), path);
+    } catch (const JsonReadError& e) {
+        throw TraceError(e.what());
     }
     return parseTrace(doc, path);
 }
