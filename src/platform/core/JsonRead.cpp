@@ -1,15 +1,14 @@
 #include "platform/core/JsonRead.h"
 
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace throng {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-// nlohmann's own DOM builder, so good text gives the value parse() gives;
-// the handler below only watches the depth and catches the failure.
-using DomBuilder = nlohmann::detail::json_sax_dom_parser<Json>;
 
 struct Place {
     std::size_t line = 1, column = 1;
@@ -54,28 +53,30 @@ std::size_t tooDeepAt(std::string_view text) {
     return text.size();
 }
 
+// Builds the value as nlohmann's parse() does (a repeated key keeps its first
+// place and takes the last value), watching the depth. An ordered object
+// looks a key up by walking its entries, which would make an object of n
+// keys cost n squared to read; an object that grows past a few keys gets an
+// index of its keys for as long as it is being read.
 class Handler {
 public:
-    explicit Handler(Json& root) : dom_(root, false) {}
+    explicit Handler(Json& root) : root_(root) {}
 
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom_.number_float(v, s); }
-    bool string(Json::string_t& v) { return dom_.string(v); }
-    bool binary(Json::binary_t& v) { return dom_.binary(v); }
-    bool key(Json::string_t& v) { return dom_.key(v); }
-    bool start_object(std::size_t n) { return deeper() && dom_.start_object(n); }
-    bool start_array(std::size_t n) { return deeper() && dom_.start_array(n); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool v) { return put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return put(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return put(Json(v)); }
+    bool string(Json::string_t& v) { return put(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
+    bool key(Json::string_t& v) {
+        key_ = std::move(v);
+        return true;
     }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
+    bool start_object(std::size_t) { return deeper() && open(Json::object()); }
+    bool start_array(std::size_t) { return deeper() && open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
     bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& e) {
         error_ = Failure{position, lastToken, e.id, e.what()};
         return false;
@@ -91,13 +92,68 @@ public:
     const std::optional<Failure>& failure() const { return error_; }
 
 private:
+    // Up to this many keys an object is searched entry by entry.
+    static constexpr std::size_t kIndexFrom = 16;
+
+    struct Open {
+        Json* value;
+        std::unordered_map<std::string, std::size_t> index;  // key -> entry, once indexed
+    };
+
     bool deeper() {
         if (++depth_ <= kJsonDepthLimit) return true;
         tooDeep_ = true;
         return false;
     }
 
-    DomBuilder dom_;
+    // Where the next value goes: the root, the end of the open array, or
+    // the open object's entry for the last key read.
+    Json& slot() {
+        if (open_.empty()) return root_;
+        Open& o = open_.back();
+        if (o.value->is_array()) {
+            o.value->get_ref<Json::array_t&>().emplace_back();
+            return o.value->get_ref<Json::array_t&>().back();
+        }
+        // The entries as the plain list they are kept in, past the map's
+        // own searching operator[].
+        auto& entries = static_cast<Json::object_t::Container&>(o.value->get_ref<Json::object_t&>());
+        if (!o.index.empty()) {
+            if (const auto found = o.index.find(key_); found != o.index.end()) return entries[found->second].second;
+        } else {
+            for (auto& entry : entries)
+                if (entry.first == key_) return entry.second;
+        }
+        entries.emplace_back(key_, nullptr);
+        if (!o.index.empty()) {
+            o.index.emplace(key_, entries.size() - 1);
+        } else if (entries.size() > kIndexFrom) {
+            for (std::size_t i = 0; i < entries.size(); ++i) o.index.emplace(entries[i].first, i);
+        }
+        return entries.back().second;
+    }
+
+    bool put(Json&& v) {
+        slot() = std::move(v);
+        return true;
+    }
+    bool open(Json&& container) {
+        Json& at = slot();
+        at = std::move(container);
+        // The open container is the last entry of its parent until it
+        // closes, so nothing moves it while it is being read.
+        open_.push_back(Open{&at, {}});
+        return true;
+    }
+    bool close() {
+        --depth_;
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Open> open_;
+    Json::string_t key_;
     int depth_ = 0;
     bool tooDeep_ = false;
     std::optional<Failure> error_;

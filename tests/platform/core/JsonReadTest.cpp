@@ -19,9 +19,13 @@ std::string repeated(const std::string& part, int n) {
 
 TEST(JsonRead, GoodTextGivesWhatTheLibrarysParseGives) {
     // Key order, a repeated key, escapes, big and small numbers, and brackets
-    // inside strings, which are text and not nesting.
+    // inside strings, which are text and not nesting; an object with more
+    // keys than are searched one by one, a repeated key among them.
+    std::string many = "{";
+    for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    many += "\"k3\": \"again\", \"k40\": [" + many + "\"z\": 0}]}";
     const std::string text = "{\"b\": [1, -2, 18446744073709551615, 1e308, 0.1], \"a\": {\"x\": null, \"x\": true},\n"
-                             " \"s\": \"[[{\\\"\\u00e9\\n\", \"deep\": " + nested(999) + "}";
+                             " \"s\": \"[[{\\\"\\u00e9\\n\", \"deep\": " + nested(999) + ", \"many\": " + many + "}";
     const auto j = parseJson(text, "f.json");
     EXPECT_EQ(j, nlohmann::ordered_json::parse(text));
     EXPECT_EQ(j.dump(), nlohmann::ordered_json::parse(text).dump());
