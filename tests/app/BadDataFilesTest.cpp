@@ -16,27 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-    return s;
-}
-
 std::string nested(int depth) {
     return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
-}
-
-// As runThrong, on an assets folder of the test's own (templates written on
-// the spot), since the checkout's must not be written.
-CommandResult runThrongOn(const fs::path& assets, const std::string& args, const TempDir& dir) {
-    const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string cmd = quoted(THRONG_BINARY) + " --assets " + quoted(assets.string()) + " " + args + " >" +
-                            quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
-    const int rc = std::system(cmd.c_str());
-    CommandResult r;
-    r.status = rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = readText(out);
-    r.err = readText(err);
-    return r;
 }
 
 std::string instanceOf(const std::string& name) { return R"({"objects": [{"name": "X", "instance": )" + name + "}]}"; }
@@ -106,7 +87,7 @@ TEST(BadDataFiles, EachGivesItsExitStatusAndSaysWhatIsWrongWhere) {
         const fs::path assets = dir / "assets";
         fs::create_directories(assets / "templates");
         for (const auto& [file, text] : c.templates) writeText(assets / "templates" / file, text);
-        const auto r = c.scene.empty() ? runThrong(args, dir) : runThrongOn(assets, args, dir);
+        const auto r = c.scene.empty() ? runThrong(args, dir) : runThrongOver(assets, args, dir);
         EXPECT_EQ(r.status, c.status) << r.err;
         for (const auto& e : c.expected) {
             const std::string want = replaced(e, "{scene}", scene);

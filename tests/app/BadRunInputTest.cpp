@@ -22,11 +22,6 @@ extern char** environ;
 namespace throng::test {
 namespace {
 
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-    return s;
-}
-
 TEST(BadRunInput, EachIsRefusedWithExitTwoAndAMessageSayingWhatAndWhere) {
     const struct Case {
         const char* name;

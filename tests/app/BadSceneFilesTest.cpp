@@ -14,19 +14,6 @@
 namespace throng::test {
 namespace {
 
-// As runThrong, over the assets folder `assets`.
-CommandResult runThrongOver(const std::filesystem::path& assets, const std::string& args, const TempDir& dir) {
-    const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string cmd = quoted(THRONG_BINARY) + " --assets " + quoted(assets.string()) + " " + args + " >" +
-                            quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
-    const int rc = std::system(cmd.c_str());
-    CommandResult r;
-    r.status = rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = readText(out);
-    r.err = readText(err);
-    return r;
-}
-
 std::size_t countOf(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;

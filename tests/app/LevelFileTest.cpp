@@ -20,11 +20,6 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kSaved =
     R"({"BEST":0,"COLOR":6,"CURRENTLEVEL":7,"DIAMONDS":393,"NEXTLEVEL":8,"SCENEX":3,"SOUND":1,"VIBRATION":1,"start":1})";
 
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-    return s;
-}
-
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

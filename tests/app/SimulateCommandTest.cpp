@@ -12,11 +12,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-    return s;
-}
-
 TEST(SimulateCommand, BadInputExitsWithTwoAndSaysWhatAndWhere) {
     const struct Case {
         const char* name;

@@ -25,19 +25,32 @@ inline std::string quoted(const std::string& s) {
     return q + "'";
 }
 
-// `args` follow `throng --assets <the checkout's assets>`; quote paths with
-// quoted(). `prefix` goes before the command (an `env ...` to change its
-// environment).
-inline CommandResult runThrong(const std::string& args, const TempDir& dir, const std::string& prefix = "") {
+// `args` follow `throng --assets <assets>`; quote paths with quoted().
+// `prefix` goes before the command (an `env ...` to change its environment).
+inline CommandResult runThrongOver(const std::filesystem::path& assets, const std::string& args, const TempDir& dir,
+                                   const std::string& prefix = "") {
     const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string cmd = prefix + (prefix.empty() ? "" : " ") + quoted(THRONG_BINARY) + " --assets " + quoted(THRONG_TEST_ASSETS) + " " + args + " >" +
-                            quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+    const std::string cmd = prefix + (prefix.empty() ? "" : " ") + quoted(THRONG_BINARY) + " --assets " +
+                            quoted(assets.string()) + " " + args + " >" + quoted(out.string()) + " 2>" +
+                            quoted(err.string()) + " </dev/null";
     const int rc = std::system(cmd.c_str());
     CommandResult r;
     r.status = rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     r.out = readText(out);
     r.err = readText(err);
     return r;
+}
+
+// As runThrongOver, on the checkout's assets.
+inline CommandResult runThrong(const std::string& args, const TempDir& dir, const std::string& prefix = "") {
+    return runThrongOver(THRONG_TEST_ASSETS, args, dir, prefix);
+}
+
+// `s` with every `from` replaced by `to`.
+inline std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
 }
 
 inline nlohmann::ordered_json readJson(const std::filesystem::path& p) {
