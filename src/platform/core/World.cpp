@@ -437,25 +437,25 @@ std::string World::pathOf(const Object& o) const {
     return out;
 }
 
-namespace {
-// Splits "Name[3]" into ("Name", 3); a plain name has index 0.
-std::pair<std::string_view, int> parseSegment(std::string_view seg) {
-    if (!seg.empty() && seg.back() == ']') {
-        auto open = seg.rfind('[');
+std::pair<std::string_view, std::size_t> World::splitPathPart(std::string_view part) {
+    if (!part.empty() && part.back() == ']') {
+        auto open = part.rfind('[');
         if (open != std::string_view::npos) {
-            int k = 0;
-            auto digits = seg.substr(open + 1, seg.size() - open - 2);
+            std::size_t k = 0;
+            auto digits = part.substr(open + 1, part.size() - open - 2);
             auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
             if (ec == std::errc() && ptr == digits.data() + digits.size() && !digits.empty())
-                return {seg.substr(0, open), k};
+                return {part.substr(0, open), k};
         }
     }
-    return {seg, 0};
+    return {part, 0};
 }
 
+namespace {
+
 Object* pick(const std::vector<Object*>& list, std::string_view seg) {
-    auto [name, k] = parseSegment(seg);
-    int seen = 0;
+    auto [name, k] = World::splitPathPart(seg);
+    std::size_t seen = 0;
     for (Object* o : list) {
         if (o->name() == name) {
             if (seen == k) return o;

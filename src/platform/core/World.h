@@ -190,6 +190,9 @@ public:
     std::string pathOf(const Object& o) const;
     Object* find(std::string_view path) const;
     Object* findInScene(const Scene& s, std::string_view path) const;
+    // One part of a path as find() reads it: "Name[3]" is ("Name", 3), a
+    // plain name (or one ending in a bracket that is no index) has index 0.
+    static std::pair<std::string_view, std::size_t> splitPathPart(std::string_view part);
 
     std::size_t objectCount() const { return pool_.size(); }
 

@@ -116,22 +116,6 @@ int treeHeight(const Object& root) {
     return height;
 }
 
-// Splits "Name[3]" into ("Name", 3); a plain name has index 0. As
-// World::findInScene reads a path segment.
-std::pair<std::string_view, std::size_t> parseSegment(std::string_view seg) {
-    if (!seg.empty() && seg.back() == ']') {
-        auto open = seg.rfind('[');
-        if (open != std::string_view::npos) {
-            int k = 0;
-            auto digits = seg.substr(open + 1, seg.size() - open - 2);
-            auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
-            if (ec == std::errc() && ptr == digits.data() + digits.size() && !digits.empty() && k >= 0)
-                return {seg.substr(0, open), static_cast<std::size_t>(k)};
-        }
-    }
-    return {seg, 0};
-}
-
 // A load's objects by parent and name, in sibling order: a reference among
 // thousands of same-named siblings is found by one look-up per path segment
 // instead of a walk over the siblings.
@@ -180,7 +164,7 @@ private:
         todo.push_back(o);
     }
     Object* pick(const Object* parent, std::string_view seg) const {
-        auto [name, k] = parseSegment(seg);
+        auto [name, k] = World::splitPathPart(seg);
         if (auto it = byName_.find(Key{parent, name}); it != byName_.end() && k < it->second.size())
             return it->second[k];
         // A name that itself ends in "[n]" is matched whole.
