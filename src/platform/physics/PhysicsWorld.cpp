@@ -522,7 +522,16 @@ struct PhysicsWorld::Impl {
                      static_cast<uint32_t>(z) * 83492791u;
         return h & (kBuckets - 1);
     }
-    static int cellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
+    // Cells far out (and a place that is no number) fold onto the grid's
+    // edge or centre instead of overflowing the int; folding keeps the order
+    // of cells, so a query still meets every collider it overlaps, and the
+    // exact test sorts out the rest.
+    static int cellOf(float v) {
+        constexpr double kEdge = 1 << 24;
+        const double cell = std::floor(static_cast<double>(v) / kCell);
+        if (!(cell == cell)) return 0;
+        return static_cast<int>(std::clamp(cell, -kEdge, kEdge));
+    }
 
     // Columns over the ground plane: the game's colliders spread along x
     // and z and hardly in height, so height is left to the exact test.
@@ -587,7 +596,9 @@ struct PhysicsWorld::Impl {
         const Vec3 d0 = h.centre - p;
         const float bound = h.radius < 0 ? -h.radius : h.radius;
         const float reach = r + bound;
-        if (glm::dot(d0, d0) > reach * reach) return false;  // bounding spheres apart
+        // Bounding spheres apart; asked so that a place that is no number
+        // touches nothing rather than everything.
+        if (!(glm::dot(d0, d0) <= reach * reach)) return false;
         if (h.radius >= 0) return true;                      // a sphere: that was exact
         const Entry& e = entries[i];
         const Vec3 local = e.inverseRotation * (p - e.centre);

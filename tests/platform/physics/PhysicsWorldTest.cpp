@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,32 @@ TEST(Physics, TheOverlapQueryFindsTriggersAndSkipsDisabledColliders) {
     EXPECT_TRUE(names(Vec3(0, 0, -1.26f), 1.0f).empty());
     gate.getComponent<BoxCollider>()->setEnabled(false);
     EXPECT_EQ(names(Vec3(0, 0, 0.5f), 1.0f), (std::vector<std::string>{"A"}));
+}
+
+// A level file can put a collider anywhere a float reaches: far beyond the
+// grid's cells, or at no number at all. The query still finds what is there
+// and nothing overflows on the way.
+TEST(Physics, TheOverlapQueryHoldsForCollidersFarBeyondTheGrid) {
+    World world;
+    const struct {
+        const char* name;
+        Vec3 at;
+    } placed[] = {{"Far", Vec3(1.1e10f, 0, 0)}, {"FarBack", Vec3(0, 0, -3e38f)}, {"Lost", Vec3(NAN, 0, 0)},
+                  {"Near", Vec3(0, 0, 0)}};
+    for (const auto& p : placed) {
+        Object& o = world.createObject(p.name);
+        o.setLocalPosition(p.at);
+        o.addComponent<SphereCollider>().radius = 0.5f;
+    }
+    auto names = [&](Vec3 p) {
+        std::vector<std::string> out;
+        for (Collider* c : PhysicsWorld::of(world).overlapSphere(p, 1.0f)) out.push_back(c->object().name());
+        return out;
+    };
+    EXPECT_EQ(names(Vec3(1.1e10f, 0, 0)), std::vector<std::string>{"Far"});
+    EXPECT_EQ(names(Vec3(0, 0, -3e38f)), std::vector<std::string>{"FarBack"});
+    EXPECT_EQ(names(Vec3(0, 0, 0)), std::vector<std::string>{"Near"});
+    EXPECT_TRUE(names(Vec3(NAN, 0, 0)).empty());
 }
 
 TEST(Physics, ABodyWithGravityComesToRestOnTheGroundAndReportsTheCollisionOnce) {
