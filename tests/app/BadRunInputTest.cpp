@@ -178,8 +178,10 @@ TEST(BadRunInput, AHeadlessRunStopsAtOnceOnSigtermOrSigintKilledByIt) {
 
 TEST(BadRunInput, TheWindowClosesOnSigtermAsWhenThePlayerClosesIt) {
     TempDir dir;
+    // Mesa's drivers leak at exit, which a sanitizer build would report
+    // against the game, as in the window tests.
     Running run("play --seconds 1000 --data-dir " + quoted((dir / "data").string()), dir,
-                "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+                "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
     ASSERT_TRUE(run.started());
     if (!run.waitFor("level1 loaded", std::chrono::seconds(60))) {
         const std::string text = run.text();
