@@ -1,8 +1,8 @@
 #include "platform/core/Object.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/Assert.h"
 #include "platform/core/World.h"
 
 namespace throng {
@@ -47,8 +47,8 @@ bool Object::isDescendantOf(const Object& other) const {
 }
 
 void Object::setParent(Object* newParent, bool keepWorld) {
-    assert(newParent != this && (!newParent || !newParent->isDescendantOf(*this)) &&
-           "setParent: an object cannot become its own descendant");
+    THRONG_ASSERT(newParent != this && (!newParent || !newParent->isDescendantOf(*this)),
+                  "setParent: an object cannot become its own descendant");
     if (isDestroyed() || (newParent && newParent->isDestroyed())) return;
     if (newParent == parent_) return;
     const Vec3 wPos = position();
@@ -166,7 +166,7 @@ Vec3 Object::inverseTransformPoint(const Vec3& world) const {
 }
 
 Component& Object::addComponentOfType(const TypeInfo& type) {
-    assert(type.create && "addComponentOfType: this type has no factory");
+    THRONG_ASSERT(type.create, "addComponentOfType: this type has no factory");
     auto c = type.create();
     Component& ref = *c;
     attachComponent(std::move(c), type);
@@ -174,7 +174,7 @@ Component& Object::addComponentOfType(const TypeInfo& type) {
 }
 
 void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
-    assert(!isDestroyed() && "addComponent on a destroyed object");
+    THRONG_ASSERT(!isDestroyed(), "addComponent on a destroyed object");
     c->object_ = this;
     c->type_ = &type;
     Component& ref = *c;

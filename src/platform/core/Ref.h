@@ -8,10 +8,11 @@
 // released only at the end of the frame, so even a raw pointer taken during
 // the frame never dangles within it.
 
-#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+
+#include "platform/core/Assert.h"
 
 namespace throng {
 
@@ -34,7 +35,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const {
         T* p = get();
-        assert(p && "Ref: the target is absent (never set, or destroyed); check the Ref first");
+        THRONG_ASSERT(p, "Ref: the target is absent (never set, or destroyed); check the Ref first");
         return p;
     }
     T& operator*() const { return *operator->(); }

@@ -1,14 +1,14 @@
 #include "platform/core/RoutineScheduler.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 
 namespace throng {
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
-    assert(h.promise().scheduler && "a Routine must be started with Component::startRoutine");
+    THRONG_ASSERT(h.promise().scheduler, "a Routine must be started with Component::startRoutine");
     h.promise().scheduler->suspendCurrent(seconds);
 }
 
@@ -63,7 +63,7 @@ void RoutineScheduler::finish(Entry& e) {
 }
 
 void RoutineScheduler::suspendCurrent(double seconds) {
-    assert(!runningStack_.empty());
+    THRONG_ASSERT(!runningStack_.empty(), "a Routine waits only while it runs");
     Entry& e = entries_[runningStack_.back()];
     e.seconds = seconds;
     e.due = e.start + seconds;

@@ -1,10 +1,10 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
-#include <cassert>
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 
 namespace throng {
@@ -64,7 +64,7 @@ void World::record(std::string facility, std::string call, const Object* target,
 
 // The frame loop. This is the one place that fixes the order of a frame.
 void World::runFrame(double dt) {
-    assert(!inFrame_ && "runFrame: frames do not nest");
+    THRONG_ASSERT(!inFrame_, "runFrame: frames do not nest");
     inFrame_ = true;
     ++frame_;
     dt_ = dt;
@@ -293,7 +293,7 @@ void World::markSurvivesLoads(Object& o) {
 
 std::vector<Object*>& World::siblingsOf(const Object& o) {
     if (o.parent_) return o.parent_->children_;
-    assert(o.scene_);
+    THRONG_ASSERT(o.scene_, "a root object belongs to a scene");
     return o.scene_->roots;
 }
 

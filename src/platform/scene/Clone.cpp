@@ -3,6 +3,7 @@
 // copied with references into the copied tree remapped to the copies, and
 // only then do creation and enable callbacks run, parent before children.
 
+#include "platform/core/Assert.h"
 #include "platform/core/World.h"
 #include "platform/scene/Table.h"
 
@@ -34,7 +35,7 @@ Object& World::clone(const Object& original, Object* parent) {
 }
 
 Object& World::cloneUnstarted(const Object& original, Object* parent, Scene* scene) {
-    assert(!original.isDestroyed() && "clone: the original is destroyed");
+    THRONG_ASSERT(!original.isDestroyed(), "clone: the original is destroyed");
     CloneMap map;
     Object& root = copyTree(*this, original, scene, parent, map, true);
     for (const auto& [src, dst] : map) {
