@@ -12,6 +12,7 @@
 namespace throng {
 
 class Body;
+class OverlapGrid;
 
 class Collider : public Component {
 public:
@@ -50,6 +51,7 @@ protected:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorld::Impl;
+    friend class OverlapGrid;
     uint64_t serial_ = 0;
     int32_t physicsIndex_ = -1;  // place in the physics world's collider list
     int32_t gridIndex_ = -1;     // place in the query's latest snapshot

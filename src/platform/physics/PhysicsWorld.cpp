@@ -20,11 +20,8 @@
 // pairs that were not there in the previous step are delivered in serial
 // order.
 //
-// The overlap query does not use Bullet: every runner asks one per frame,
-// and a hashed uniform grid of the small colliders, rebuilt at most once per
-// frame or physics step, with exact sphere-versus-shape tests, answers
-// several times faster than Bullet's broadphase. Large colliders (crowd
-// contact spheres, gates) are few and tested one by one.
+// The overlap query does not use Bullet: it asks the OverlapGrid, rebuilt at
+// most once per frame or physics step.
 
 #include "platform/physics/PhysicsWorld.h"
 
@@ -39,6 +36,7 @@
 
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/OverlapGrid.h"
 
 namespace throng {
 
@@ -159,32 +157,10 @@ struct PhysicsWorld::Impl {
     std::vector<Enter> entered;
     std::unordered_map<uint64_t, Collider*> bySerial;
 
-    // ---- the overlap query's grid
-    static constexpr float kCell = 2.0f;
-    static constexpr float kGridMax = 4.0f;  // bounding radius up to which a collider goes in the grid
-    static constexpr uint32_t kBuckets = 1u << 14;
-    struct Entry {
-        Collider* c;
-        Vec3 centre;
-        glm::mat3 inverseRotation;
-        Vec3 half;     // box and mesh
-        float radius;  // sphere radius, or the bounding radius of a box
-        bool sphere;
-    };
-    // What every candidate test reads, packed: centre, radius and whether
-    // the exact box test is needed. The full entry is read only for boxes.
-    struct Hot {
-        Vec3 centre;
-        float radius;  // negative for a box: -(bounding radius)
-    };
-    std::vector<Entry> entries;        // grid and large alike
-    std::vector<Hot> hot;
-    std::vector<uint8_t> alive;        // cleared when a collider leaves after the snapshot
-    std::vector<uint32_t> large;       // indexes of entries too big for the grid
-    std::vector<uint32_t> bucketStart;  // kBuckets + 1 offsets into `cellEntries`
-    std::vector<uint32_t> cellEntries;
-    std::vector<uint32_t> stamps;
-    uint32_t stamp = 0;
+    // ---- the overlap query's grid, rebuilt at most once per frame or
+    // physics step, or when colliders come or go
+    OverlapGrid grid;
+    std::vector<Collider*> gridColliders;
     int64_t gridFrame = -1, gridStep = -1;
     uint64_t structureVersion = 0, gridVersion = ~0ull;
 
@@ -515,134 +491,20 @@ struct PhysicsWorld::Impl {
         touching.swap(now);
     }
 
-    // ------------------------------------------------------------ query grid
-
-    static uint32_t bucketOf(int x, int y, int z) {
-        uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
-                     static_cast<uint32_t>(z) * 83492791u;
-        return h & (kBuckets - 1);
-    }
-    // Cells far out (and a place that is no number) fold onto the grid's
-    // edge or centre instead of overflowing the int; folding keeps the order
-    // of cells, so a query still meets every collider it overlaps, and the
-    // exact test sorts out the rest.
-    static int cellOf(float v) {
-        constexpr double kEdge = 1 << 24;
-        const double cell = std::floor(static_cast<double>(v) / kCell);
-        if (!(cell == cell)) return 0;
-        return static_cast<int>(std::clamp(cell, -kEdge, kEdge));
-    }
-
-    // Columns over the ground plane: the game's colliders spread along x
-    // and z and hardly in height, so height is left to the exact test.
-    template <class Fn>
-    static void forCells(const Vec3& p, float reach, Fn&& fn) {
-        const int x0 = cellOf(p.x - reach), x1 = cellOf(p.x + reach);
-        const int z0 = cellOf(p.z - reach), z1 = cellOf(p.z + reach);
-        for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) fn(bucketOf(x, 0, z));
-    }
-
-    // A snapshot of every collider's place, with the small ones hashed into
-    // every cell their bounding sphere touches (counting sort: no allocation
-    // once the vectors have grown).
-    void rebuildGrid() {
-        entries.clear();
-        large.clear();
-        hot.clear();
-        for (auto& pp : proxies) {
-            Collider* c = pp->collider;
-            // Everything from the world matrix, computed once per collider.
-            const Mat4& m = c->object().localToWorld();
-            const Vec3 axisX(m[0]), axisY(m[1]), axisZ(m[2]);
-            const Vec3 scale(glm::length(axisX), glm::length(axisY), glm::length(axisZ));
-            Entry e;
-            e.c = c;
-            e.centre = Vec3(m * Vec4(c->center, 1.0f));
-            e.sphere = c->shape() == Collider::Shape::Sphere;
-            if (e.sphere) {
-                e.radius = static_cast<const SphereCollider*>(c)->radius * std::max(scale.x, std::max(scale.y, scale.z));
-                e.half = Vec3(0.0f);
-                e.inverseRotation = glm::mat3(1.0f);
-            } else {
-                e.half = c->halfExtents();
-                e.radius = glm::length(e.half);
-                const glm::mat3 rotation(scale.x > 0 ? axisX / scale.x : axisX, scale.y > 0 ? axisY / scale.y : axisY,
-                                         scale.z > 0 ? axisZ / scale.z : axisZ);
-                e.inverseRotation = glm::transpose(rotation);
-            }
-            if (e.radius > kGridMax) large.push_back(static_cast<uint32_t>(entries.size()));
-            c->gridIndex_ = static_cast<int32_t>(entries.size());
-            hot.push_back(Hot{e.centre, e.sphere ? e.radius : -e.radius});
-            entries.push_back(e);
-        }
-        alive.assign(entries.size(), 1);
-        bucketStart.assign(kBuckets + 1, 0);
-        for (const Entry& e : entries)
-            if (e.radius <= kGridMax) forCells(e.centre, e.radius, [&](uint32_t b) { ++bucketStart[b + 1]; });
-        for (uint32_t b = 0; b < kBuckets; ++b) bucketStart[b + 1] += bucketStart[b];
-        cellEntries.resize(bucketStart[kBuckets]);
-        fill.assign(bucketStart.begin(), bucketStart.end() - 1);
-        for (uint32_t i = 0; i < entries.size(); ++i)
-            if (entries[i].radius <= kGridMax)
-                forCells(entries[i].centre, entries[i].radius, [&](uint32_t b) { cellEntries[fill[b]++] = i; });
-        stamps.assign(entries.size(), 0);
-        stamp = 0;
-    }
-    std::vector<uint32_t> fill;
-
-    bool overlaps(uint32_t i, const Vec3& p, float r) const {
-        const Hot& h = hot[i];
-        const Vec3 d0 = h.centre - p;
-        const float bound = h.radius < 0 ? -h.radius : h.radius;
-        const float reach = r + bound;
-        // Bounding spheres apart; asked so that a place that is no number
-        // touches nothing rather than everything.
-        if (!(glm::dot(d0, d0) <= reach * reach)) return false;
-        if (h.radius >= 0) return true;                      // a sphere: that was exact
-        const Entry& e = entries[i];
-        const Vec3 local = e.inverseRotation * (p - e.centre);
-        const Vec3 d = local - glm::clamp(local, -e.half, e.half);
-        return glm::dot(d, d) <= r * r;
-    }
-
-    void take(uint32_t i, std::vector<Collider*>& out) {
-        if (!alive[i]) return;  // disabled or gone since the snapshot
-        out.push_back(entries[i].c);
-        ++stats.queryHits;
-    }
+    // ------------------------------------------------------------ query
 
     void query(const Vec3& p, float r, std::vector<Collider*>& out) {
         const int64_t frame = world.frameCount(), step = world.physicsStepCount();
         if (frame != gridFrame || step != gridStep || structureVersion != gridVersion) {
-            rebuildGrid();
+            gridColliders.clear();
+            for (auto& pp : proxies) gridColliders.push_back(pp->collider);
+            grid.rebuild(gridColliders);
             gridFrame = frame;
             gridStep = step;
             gridVersion = structureVersion;
         }
         ++stats.queries;
-        if (++stamp == 0) {
-            std::fill(stamps.begin(), stamps.end(), 0);
-            stamp = 1;
-        }
-        const double span = (std::floor((p.x + r) / kCell) - std::floor((p.x - r) / kCell) + 1) *
-                            (std::floor((p.z + r) / kCell) - std::floor((p.z - r) / kCell) + 1);
-        if (span > static_cast<double>(entries.size())) {
-            // A sphere wider than the grid is worth: test everything once.
-            for (uint32_t i = 0; i < entries.size(); ++i)
-                if (overlaps(i, p, r)) take(i, out);
-            return;
-        }
-        forCells(p, r, [&](uint32_t b) {
-            for (uint32_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
-                const uint32_t i = cellEntries[k];
-                if (stamps[i] == stamp) continue;
-                stamps[i] = stamp;
-                if (overlaps(i, p, r)) take(i, out);
-            }
-        });
-        for (uint32_t i : large)
-            if (overlaps(i, p, r)) take(i, out);
+        stats.queryHits += grid.query(p, r, out);
     }
 };
 
@@ -712,10 +574,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     const auto i = static_cast<std::size_t>(c.physicsIndex_);
     impl_->unplace(*v[i]);
     impl_->forgetPairsOf(c);
-    if (c.gridIndex_ >= 0 && static_cast<std::size_t>(c.gridIndex_) < impl_->alive.size() &&
-        impl_->entries[static_cast<std::size_t>(c.gridIndex_)].c == &c)
-        impl_->alive[static_cast<std::size_t>(c.gridIndex_)] = 0;
-    c.gridIndex_ = -1;
+    impl_->grid.forget(c);
     v[i] = std::move(v.back());
     v[i]->collider->physicsIndex_ = static_cast<int32_t>(i);
     v.pop_back();
