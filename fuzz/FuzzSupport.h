@@ -13,39 +13,22 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include <spdlog/spdlog.h>
 
 #include "platform/core/Log.h"
+#include "tests/support/TempDir.h"
 
 namespace throng::fuzz {
 
 // Removed when the process ends normally; a crash leaves it for the
 // post-mortem (it names the input that was being read).
-class ProcessFolder {
-public:
-    ProcessFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "throng-fuzz-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        path_ = tmpl;
-    }
-    ~ProcessFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ProcessFolder(const ProcessFolder&) = delete;
-    ProcessFolder& operator=(const ProcessFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+struct ProcessFolder : test::TempDir {
+    ProcessFolder() : TempDir("throng-fuzz") {}
 };
 
 inline void writeBytes(const std::filesystem::path& p, const uint8_t* data, std::size_t size) {
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!f) throw std::runtime_error("cannot write " + p.string());
+    test::writeText(p, std::string(reinterpret_cast<const char*>(data), size));
 }
 
 inline std::string readBytes(const std::filesystem::path& p) {

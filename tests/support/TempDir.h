@@ -14,8 +14,9 @@ namespace throng::test {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "throng-test-XXXXXX").string();
+    // `prefix` starts the folder's name, so a left-over folder says who made it.
+    explicit TempDir(const std::string& prefix = "throng-test") {
+        std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!mkdtemp(tmpl.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
         path_ = tmpl;
     }
