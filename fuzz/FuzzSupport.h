@@ -6,6 +6,8 @@
 // the files every input shares) and makes a fresh World for every input, so
 // no state carries from one input to the next: a finding replays alone.
 
+#include <spdlog/spdlog.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +15,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-
-#include <spdlog/spdlog.h>
 
 #include "platform/core/Log.h"
 #include "tests/support/TempDir.h"

@@ -16,18 +16,18 @@
 //
 //   ./throng bench    (after the frame-loop benchmark; or build/release/throng_crowd_bench)
 
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include <btBulletCollisionCommon.h>
-
+#include "bench/support/Timing.h"
 #include "crowd/CirclePositioner.h"
 #include "crowd/FormationManager.h"
 #include "game/GameComponents.h"
 #include "level_objects/FameCurrency.h"
-#include "bench/support/Timing.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
@@ -114,7 +114,8 @@ struct BulletBaseline {
     explicit BulletBaseline(const std::vector<Collider*>& all) : colliders(all) {
         for (Collider* c : all) {
             std::unique_ptr<btCollisionShape> shape;
-            if (c->shape() == Collider::Shape::Sphere) shape = std::make_unique<btSphereShape>(c->worldRadius());
+            if (c->shape() == Collider::Shape::Sphere)
+                shape = std::make_unique<btSphereShape>(c->worldRadius());
             else {
                 Vec3 h = c->halfExtents();
                 shape = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
@@ -216,8 +217,8 @@ void run(int n) {
 
     const int runners = static_cast<int>(centres.size());
     const double frame = median(frameUs), q = median(queryUs), b = median(bulletUs), step = median(stepUs);
-    std::printf("%6d  %9.1f  %7.1f  %9.1f  %9.1f  %6.2f  %6.2f  %9.1f  %7.1f\n", n, frame, frame * 1000.0 / runners,
-                q, b, q / b, hitsPerQuery, step, step * 1000.0 / n);
+    std::printf("%6d  %9.1f  %7.1f  %9.1f  %9.1f  %6.2f  %6.2f  %9.1f  %7.1f\n", n, frame, frame * 1000.0 / runners, q,
+                b, q / b, hitsPerQuery, step, step * 1000.0 / n);
 }
 
 }  // namespace

@@ -114,8 +114,8 @@ public:
             case Phase::Ended: {
                 // The panel comes a second or two after the end; the button
                 // is pressed as soon as it is there to press.
-                const char* button = outcome_ == Outcome::Won ? "Root/Canvas/WinPanel/NextButton"
-                                                              : "Root/Canvas/DeathPanel/RetryButton";
+                const char* button =
+                    outcome_ == Outcome::Won ? "Root/Canvas/WinPanel/NextButton" : "Root/Canvas/DeathPanel/RetryButton";
                 if (const std::optional<throng::Vec2> p = resolve_(button)) {
                     out.pointer.push_back({K::Down, *p});
                     out.pointer.push_back({K::Up, *p});
@@ -190,8 +190,10 @@ private:
                 MultiplayerPortal* pick = first;
                 if (MultiplayerPortal* other = first->otherPortal.get(); other && !other->collected()) {
                     auto worth = [](const MultiplayerPortal& g) { return g.isNegative ? -g.value : g.value; };
-                    if (careless_) pick = random_.value() < 0.5f ? first : other;
-                    else pick = worth(*other) > worth(*first) ? other : first;
+                    if (careless_)
+                        pick = random_.value() < 0.5f ? first : other;
+                    else
+                        pick = worth(*other) > worth(*first) ? other : first;
                 }
                 picked_ = throng::Ref<MultiplayerPortal>(*pick);
             }
@@ -328,8 +330,9 @@ int main(int argc, char** argv) {
                     firstMarkKb = kb;
                     firstMarkLevel = ended;
                 }
-                std::printf("  level %6ld  %-20s resident %8.1f MB  (won %ld, lost and retried %ld; %.0f s of game time)\n",
-                            ended, level.c_str(), kb / 1024.0, won, lost, t);
+                std::printf(
+                    "  level %6ld  %-20s resident %8.1f MB  (won %ld, lost and retried %ld; %.0f s of game time)\n",
+                    ended, level.c_str(), kb / 1024.0, won, lost, t);
                 std::fflush(stdout);
             }
         }
@@ -344,10 +347,11 @@ int main(int argc, char** argv) {
     std::printf("soak: %ld levels ended (%ld won, %ld lost and retried) in %lld frames, %.0f s of game time, %.1f s\n",
                 ended, won, lost, static_cast<long long>(s.world.frameCount()), s.world.time(), seconds);
     if (ended > firstMarkLevel)
-        std::printf("soak: resident memory %.1f MB at level %ld, %.1f MB at level %ld: %+.2f KB per level over the "
-                    "last %ld levels\n",
-                    firstMarkKb / 1024.0, firstMarkLevel, lastKb / 1024.0, ended,
-                    static_cast<double>(lastKb - firstMarkKb) / static_cast<double>(ended - firstMarkLevel),
-                    ended - firstMarkLevel);
+        std::printf(
+            "soak: resident memory %.1f MB at level %ld, %.1f MB at level %ld: %+.2f KB per level over the "
+            "last %ld levels\n",
+            firstMarkKb / 1024.0, firstMarkLevel, lastKb / 1024.0, ended,
+            static_cast<double>(lastKb - firstMarkKb) / static_cast<double>(ended - firstMarkLevel),
+            ended - firstMarkLevel);
     return 0;
 }

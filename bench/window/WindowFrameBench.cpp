@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "bench/support/Timing.h"
 #include "crowd/FormationManager.h"
 #include "level_objects/MultiplayerPortal.h"
 #include "level_objects/Opponent.h"
 #include "level_objects/Trap.h"
-#include "bench/support/Timing.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputTrace.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -46,11 +46,13 @@ Figures measure(Window& window, int crowd, int frames) {
     s.world.input().setScreenSize(Vec2(static_cast<float>(window.width()), static_cast<float>(window.height())));
     GlRenderer renderer(s.world);
     renderer.setViewport(window.width(), window.height());
-    ScriptedInput tap({{0.2, TraceEvent::Type::Down, {270, 400}, {}, 0}, {0.25, TraceEvent::Type::Up, {270, 400}, {}, 0}});
+    ScriptedInput tap(
+        {{0.2, TraceEvent::Type::Down, {270, 400}, {}, 0}, {0.25, TraceEvent::Type::Up, {270, 400}, {}, 0}});
     s.world.setInputSource(&tap);
     s.load("1");
     const std::function<void(Object&)> calm = [&](Object& o) {
-        if (o.getComponent<MultiplayerPortal>() || o.getComponent<Opponent>() || o.getComponent<Trap>()) o.setActive(false);
+        if (o.getComponent<MultiplayerPortal>() || o.getComponent<Opponent>() || o.getComponent<Trap>())
+            o.setActive(false);
         else
             for (Object* c : o.children()) calm(*c);
     };
@@ -80,7 +82,8 @@ Figures measure(Window& window, int crowd, int frames) {
         submit.push_back(ms(b, c));
         draw.push_back(ms(b, d));
     }
-    return {fm->retunrnTheSize(), median(sim), median(submit), median(draw), renderer.drawCalls(), renderer.instancesDrawn()};
+    return {fm->retunrnTheSize(), median(sim),          median(submit),
+            median(draw),         renderer.drawCalls(), renderer.instancesDrawn()};
 }
 
 }  // namespace
@@ -98,8 +101,8 @@ int main() {
     // "submit" is the renderer's own work on the CPU (the scene walk, the
     // batches, the uploads); "draw" adds waiting for GL to finish the frame,
     // which on a software renderer is the rasterising itself.
-    std::printf("%8s %10s %10s %10s %10s %11s %10s\n", "crowd", "runners", "sim ms", "submit ms", "draw ms", "draw calls",
-                "instances");
+    std::printf("%8s %10s %10s %10s %10s %11s %10s\n", "crowd", "runners", "sim ms", "submit ms", "draw ms",
+                "draw calls", "instances");
     for (int n : {100, 1000, 5000}) {
         const Figures f = measure(*window, n, 120);
         std::printf("%8d %10d %10.2f %10.2f %10.2f %11d %10d\n", n, f.runners, f.sim, f.submit, f.draw, f.calls,

@@ -177,8 +177,10 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     const DataFolder data(dataDir);
     // The player's folder keeps this play's log and the one before.
     data.openLog(watched && levelFile.empty());
-    if (o.verbose) throng::verboseConsole();
-    else throng::quietConsole();
+    if (o.verbose)
+        throng::verboseConsole();
+    else
+        throng::quietConsole();
 
     // Opened before the session, so the renderer the world owns lets go of
     // its GL objects while the context still exists.
@@ -239,18 +241,27 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     s.world.setInputSource(o.record.empty() ? &live : static_cast<throng::InputSource*>(&recorder));
     if (!s.loadOrReport(o.scene, "throng play", err)) return 2;
 
-    if (!levelFile.empty()) out << "Playing " << levelFile.string() << " as the current level";
-    else out << "Playing " << (viaCore ? "the game" : "scene " + o.scene);
-    if (window) out << " in a " << window->width() << "x" << window->height() << " window";
-    else out << " headless";
+    if (!levelFile.empty())
+        out << "Playing " << levelFile.string() << " as the current level";
+    else
+        out << "Playing " << (viaCore ? "the game" : "scene " + o.scene);
+    if (window)
+        out << " in a " << window->width() << "x" << window->height() << " window";
+    else
+        out << " headless";
     if (watched && levelFile.empty())
         out << (data.writable() ? ", progress kept in " + data.path().string() : std::string(", progress not kept"))
             << ":\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";
     else if (watched)
-        out << ", the saved progress left alone:\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";
-    else if (scripted) out << " with the input of " << o.input << ":\n";
-    else if (recordedDemo) out << " with the demo's recorded steering (" << kDemoTrace << "):\n";
-    else out << " with a built-in drag:\n  tap at 0.5 s, drag right from 1 s to 2 s, left from 2 s to 4 s, release at 4.05 s.\n";
+        out << ", the saved progress left alone:\n  press to start, drag sideways to steer; F11 for the whole screen; "
+               "Escape quits.\n";
+    else if (scripted)
+        out << " with the input of " << o.input << ":\n";
+    else if (recordedDemo)
+        out << " with the demo's recorded steering (" << kDemoTrace << "):\n";
+    else
+        out << " with a built-in drag:\n  tap at 0.5 s, drag right from 1 s to 2 s, left from 2 s to 4 s, release at "
+               "4.05 s.\n";
     out.flush();
 
     const double limit = o.seconds ? *o.seconds : (watched ? std::numeric_limits<double>::infinity() : 60.0);
@@ -262,8 +273,10 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     const bool paced = window && shots.empty();
     throng::SteadyFrameClock clock;
     std::optional<throng::FramePacer> pacer;
-    if (paced) pacer.emplace(clock, *window);
-    else if (window) window->setSwapInterval(0);
+    if (paced)
+        pacer.emplace(clock, *window);
+    else if (window)
+        window->setSwapInterval(0);
     while (s.world.time() + 1e-9 < limit) {
         if (window) {
             if (!window->pumpEvents()) break;
@@ -288,8 +301,10 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         // keeps its own steps, so it plays as it does headless.
         const double real = pacer ? pacer->beginFrame() : kFrameDt;
         double dt = kFrameDt;
-        if (scripted) dt = input.frameDelta(s.world.time(), kFrameDt);
-        else if (watched) dt = real;
+        if (scripted)
+            dt = input.frameDelta(s.world.time(), kFrameDt);
+        else if (watched)
+            dt = real;
         // Not recording, the recorder is left out: by hand every frame's
         // delta differs, and it would note each one.
         if (!o.record.empty()) recorder.frameBegins(s.world.time(), dt);
@@ -306,16 +321,18 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
                                    shots[nextShot].file, renderer->drawCalls(), renderer->instancesDrawn());
                 ++nextShot;
             }
-            if (pacer) pacer->present(s.world.app().targetFrameRate);
-            else window->swap();
+            if (pacer)
+                pacer->present(s.world.app().targetFrameRate);
+            else
+                window->swap();
         }
         if (report.afterFrame(s.world) && builtIn && shots.empty() && endAt < 0) endAt = t + 1.0;
         if (endAt >= 0 && t >= endAt) break;
         if (!shots.empty() && nextShot == shots.size()) break;
     }
     if (nextShot < shots.size()) {
-        err << "throng play: the play ended before " << shots[nextShot].file << " could be taken at " << shots[nextShot].at
-            << " s\n";
+        err << "throng play: the play ended before " << shots[nextShot].file << " could be taken at "
+            << shots[nextShot].at << " s\n";
         return 2;
     }
     if (!o.record.empty()) {
@@ -324,9 +341,10 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             err << "throng play: " << error << "\n";
             return 2;
         }
-        out << fmt::format("  input written to {}; replay it with: ./throng simulate {}{} --input {} --screen {}x{} --frames {}\n",
-                           o.record, o.scene, o.level.empty() ? "" : " --level " + o.level, o.record, static_cast<int>(screen.x),
-                           static_cast<int>(screen.y), s.world.frameCount());
+        out << fmt::format(
+            "  input written to {}; replay it with: ./throng simulate {}{} --input {} --screen {}x{} --frames {}\n",
+            o.record, o.scene, o.level.empty() ? "" : " --level " + o.level, o.record, static_cast<int>(screen.x),
+            static_cast<int>(screen.y), s.world.frameCount());
     }
     if (!o.dump.empty() && !writeJsonFile(o.dump, throng::dumpState(s.world), err)) return 2;
     if (LevelRewardManager::instance)

@@ -21,10 +21,10 @@ struct PlayOptions {
     // Stop after this much game time; by default a watched play goes on
     // until the window is closed, any other for 60 s.
     std::optional<double> seconds;
-    std::string record;  // write the play's input here as a trace
-    std::string dump;    // write the state dump here after the last frame
-    std::string input;   // drive the play with this trace instead of the player
-    std::string dataDir; // default: the player's own for a played game, a fresh one otherwise
+    std::string record;   // write the play's input here as a trace
+    std::string dump;     // write the state dump here after the last frame
+    std::string input;    // drive the play with this trace instead of the player
+    std::string dataDir;  // default: the player's own for a played game, a fresh one otherwise
     bool headless = false;
     bool demo = false;  // the demo's steering instead of the player
     bool fullscreen = false;

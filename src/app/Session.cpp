@@ -1,6 +1,6 @@
 #include "app/Session.h"
 
-#include "app/LevelFile.h"
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <ostream>
 #include <system_error>
-#include <unistd.h>
 
+#include "app/LevelFile.h"
 #include "game/GameComponents.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
@@ -68,8 +68,10 @@ void Session::openFacilities(const DataFolder& data, const std::string& audioDri
 void Session::openFacilitiesIn(const fs::path& dataDir, bool writable, const std::string& audioDriver,
                                bool savedProgress) {
     auto& store = throng::SettingsStore::of(world);
-    if (writable && savedProgress) store.open(dataDir / "settings.json");
-    else if (!dataDir.empty() && savedProgress) store.openReadOnly(dataDir / "settings.json");
+    if (writable && savedProgress)
+        store.open(dataDir / "settings.json");
+    else if (!dataDir.empty() && savedProgress)
+        store.openReadOnly(dataDir / "settings.json");
     if (writable) throng::Analytics::of(world).open(dataDir / "analytics.jsonl");
     throng::Audio::of(world).open(assets, audioDriver);
     throng::Haptics::of(world);
@@ -95,7 +97,8 @@ throng::Scene& Session::load(const std::string& arg) {
         // Digits past an int's range name no scene, as any index past the
         // list's end does.
         if (ec != std::errc() || stop != end)
-            throw throng::SceneLoadError({"scenes/build.json: there is no scene at build index " + arg + " (the list holds " +
+            throw throng::SceneLoadError({"scenes/build.json: there is no scene at build index " + arg +
+                                          " (the list holds " +
                                           std::to_string(throng::BuildList::load(assets).count()) + ")"});
         return loader.loadBuildIndex(index);
     }
@@ -131,9 +134,10 @@ DataFolder::DataFolder(const std::string& given) {
     }
     writable_ = problem.empty();
     if (!writable_)
-        throng::log().warn("{} cannot be written ({}): progress will not be kept after this run, and the log goes to "
-                           "stderr only",
-                           given.empty() ? std::string("the run's data folder") : "the data folder " + given, problem);
+        throng::log().warn(
+            "{} cannot be written ({}): progress will not be kept after this run, and the log goes to "
+            "stderr only",
+            given.empty() ? std::string("the run's data folder") : "the data folder " + given, problem);
 }
 
 void DataFolder::openLog(bool keepPrevious) const {

@@ -3,8 +3,8 @@
 // folder. Shared by the `throng` verbs.
 
 #include <filesystem>
-#include <memory>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "platform/core/World.h"
@@ -49,7 +49,7 @@ struct Session {
 
 private:
     void openFacilitiesIn(const std::filesystem::path& dataDir, bool writable, const std::string& audioDriver,
-                        bool savedProgress);
+                          bool savedProgress);
 };
 
 // The player's own data folder, where progress is kept between plays:

@@ -29,7 +29,8 @@ bool parseScreen(const std::string& text, int& w, int& h) {
         return ec == std::errc() && stop == to && from != to && v > 0;
     };
     int ww = 0, hh = 0;
-    if (!side(text.data(), text.data() + x, ww) || !side(text.data() + x + 1, text.data() + text.size(), hh)) return false;
+    if (!side(text.data(), text.data() + x, ww) || !side(text.data() + x + 1, text.data() + text.size(), hh))
+        return false;
     w = ww;
     h = hh;
     return true;
@@ -111,7 +112,8 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     for (const auto& key : o.watches) {
         Watch w;
         if (!parseWatch(key, w)) {
-            err << "throng simulate: --watch '" << key << "': expected PATH:Type.field, e.g. Track/Follower:CustomSplineFollower.currentIndex\n";
+            err << "throng simulate: --watch '" << key
+                << "': expected PATH:Type.field, e.g. Track/Follower:CustomSplineFollower.currentIndex\n";
             return 2;
         }
         watches.push_back(std::move(w));
@@ -128,8 +130,10 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
 
     const DataFolder data(o.dataDir);
     data.openLog();
-    if (o.verbose) throng::verboseConsole();
-    else throng::quietConsole();
+    if (o.verbose)
+        throng::verboseConsole();
+    else
+        throng::quietConsole();
 
     Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
     // Only a report reads the calls; the summary needs their count alone.
@@ -173,8 +177,10 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     if (!s.loadOrReport(o.scene, "throng simulate", err)) return 2;
 
     int64_t frames = 0;
-    if (o.frames) frames = *o.frames;
-    else frames = static_cast<int64_t>(std::ceil(o.seconds.value_or(60.0) / o.frameDt - 1e-9));
+    if (o.frames)
+        frames = *o.frames;
+    else
+        frames = static_cast<int64_t>(std::ceil(o.seconds.value_or(60.0) / o.frameDt - 1e-9));
 
     ScenesPlayed played;
     played.look(s.world);

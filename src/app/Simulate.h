@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace app {
 
@@ -18,7 +17,7 @@ struct SimulateOptions {
     // given as `scene` is that file when this is empty.
     std::string level;
     bool verbose = false;  // every log line on stderr, not only warnings
-    std::string input;  // input trace file, or empty
+    std::string input;     // input trace file, or empty
     std::optional<double> seconds;
     std::optional<int64_t> frames;
     uint32_t seed = 1;

@@ -6,8 +6,9 @@
 #include "app/Simulate.h"
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Throng: steer a crowd of runners along the track.\n"
-                 "With no verb, plays the game."};
+    CLI::App cli{
+        "Throng: steer a crowd of runners along the track.\n"
+        "With no verb, plays the game."};
     cli.require_subcommand(0, 1);
     std::string assets;
     cli.add_option("--assets", assets, "The assets folder (default: $THRONG_ASSETS, else the checkout's)");
@@ -15,25 +16,41 @@ int main(int argc, char** argv) {
     app::PlayOptions play;
     auto* playCmd = cli.add_subcommand(
         "play", "Play the game in its window: press to start, drag sideways to steer (progress is kept)");
-    playCmd->add_option("scene", play.scene, "Build index or scene file (default 0: the core scene, which loads the saved level); a level file plays as --level does");
-    playCmd->add_option("--level", play.level, "Play this level file as the current level, through the core scene and again after each restart; saved progress is left alone");
-    playCmd->add_flag("--verbose", play.verbose, "Show every log line on stderr (by default only warnings; the data folder's throng.log has them all)");
+    playCmd->add_option("scene", play.scene,
+                        "Build index or scene file (default 0: the core scene, which loads the saved level); a level "
+                        "file plays as --level does");
+    playCmd->add_option("--level", play.level,
+                        "Play this level file as the current level, through the core scene and again after each "
+                        "restart; saved progress is left alone");
+    playCmd->add_flag(
+        "--verbose", play.verbose,
+        "Show every log line on stderr (by default only warnings; the data folder's throng.log has them all)");
     double playSeconds = 0;
-    auto* playSecOpt = playCmd->add_option("--seconds", playSeconds, "Stop after this much game time (default: until the window is closed; 60 s when not played by hand)")
-        ->check(CLI::PositiveNumber);
+    auto* playSecOpt =
+        playCmd
+            ->add_option(
+                "--seconds", playSeconds,
+                "Stop after this much game time (default: until the window is closed; 60 s when not played by hand)")
+            ->check(CLI::PositiveNumber);
     std::string windowSize;
     playCmd->add_option("--window", windowSize, "The window's size, WxH pixels (default 540x960)");
     playCmd->add_flag("--fullscreen", play.fullscreen, "Take the whole screen");
-    auto* headlessOpt = playCmd->add_flag("--headless", play.headless, "No window: play the demo (or --input) and tell what happened");
-    playCmd->add_flag("--demo", play.demo, "Play the demo: level 1 won by a recorded session (a level played alone: a built-in drag)");
+    auto* headlessOpt =
+        playCmd->add_flag("--headless", play.headless, "No window: play the demo (or --input) and tell what happened");
+    playCmd->add_flag("--demo", play.demo,
+                      "Play the demo: level 1 won by a recorded session (a level played alone: a built-in drag)");
     playCmd->add_option("--input", play.input, "Drive the play with an input trace, as simulate --input does");
-    playCmd->add_option("--data-dir", play.dataDir, "Data folder (default: the player's own when played by hand, else a fresh one)");
+    playCmd->add_option("--data-dir", play.dataDir,
+                        "Data folder (default: the player's own when played by hand, else a fresh one)");
     playCmd->add_option("--record", play.record, "Write the play's input as a trace that simulate --input replays");
     playCmd->add_option("--dump", play.dump, "Write the state dump here after the last frame");
     std::vector<std::string> shotFiles;
     std::vector<double> shotTimes;
-    auto* shotOpt = playCmd->add_option("--screenshot", shotFiles, "Write a PNG of the window at the matching --at, then stop after the last (repeatable)")
-        ->excludes(headlessOpt);
+    auto* shotOpt =
+        playCmd
+            ->add_option("--screenshot", shotFiles,
+                         "Write a PNG of the window at the matching --at, then stop after the last (repeatable)")
+            ->excludes(headlessOpt);
     playCmd->add_option("--at", shotTimes, "Game time of each screenshot in seconds (default 0: the first frame)")
         ->check(CLI::NonNegativeNumber)
         ->needs(shotOpt);
@@ -42,10 +59,18 @@ int main(int argc, char** argv) {
     std::string screen = "1080x1920";
     double seconds = 0;
     int64_t frames = 0;
-    auto* simCmd = cli.add_subcommand("simulate", "Run a scene headless with scripted input; write a report and a state dump");
-    simCmd->add_option("scene", sim.scene, "Build index (0 core, 1.. levels) or scene file; a level file plays as --level does")->required();
-    simCmd->add_option("--level", sim.level, "Play this level file as the current level, through the core scene and again after each restart; saved progress is left alone");
-    simCmd->add_flag("--verbose", sim.verbose, "Show every log line on stderr (by default only warnings; the data folder's throng.log has them all)");
+    auto* simCmd =
+        cli.add_subcommand("simulate", "Run a scene headless with scripted input; write a report and a state dump");
+    simCmd
+        ->add_option("scene", sim.scene,
+                     "Build index (0 core, 1.. levels) or scene file; a level file plays as --level does")
+        ->required();
+    simCmd->add_option("--level", sim.level,
+                       "Play this level file as the current level, through the core scene and again after each "
+                       "restart; saved progress is left alone");
+    simCmd->add_flag(
+        "--verbose", sim.verbose,
+        "Show every log line on stderr (by default only warnings; the data folder's throng.log has them all)");
     simCmd->add_option("--input", sim.input, "Input trace: JSON array of {t, type, ...} events");
     auto* secOpt = simCmd->add_option("--seconds", seconds, "Run ceil(S / frame delta) frames (default 60 s)");
     auto* frameOpt = simCmd->add_option("--frames", frames, "Run exactly N frames");

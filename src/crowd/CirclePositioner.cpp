@@ -140,8 +140,10 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
 
         switch (m_OrientationType) {
             case OrientationType::Dynamic:
-                if (O.x == 0.0f && O.y == 0.0f && O.z == 0.0f) rotations.emplace_back(hc, 0.0f, hs, 0.0f);
-                else rotations.push_back(vec::fromEuler(Vec3(O.x, theta + O.y, O.z)));
+                if (O.x == 0.0f && O.y == 0.0f && O.z == 0.0f)
+                    rotations.emplace_back(hc, 0.0f, hs, 0.0f);
+                else
+                    rotations.push_back(vec::fromEuler(Vec3(O.x, theta + O.y, O.z)));
                 break;
             case OrientationType::None:
                 if (static_cast<std::size_t>(i) >= kept->size()) {

@@ -12,7 +12,8 @@ class FakeGravity : public throng::Component {
 public:
     static void describe(throng::Table<FakeGravity>& t) {
         t.setting("rb", &FakeGravity::rb).tooltip("The body to pull down");
-        t.setting("fakeGravity", &FakeGravity::fakeGravity).tooltip("How many times the engine's gravity the body falls by");
+        t.setting("fakeGravity", &FakeGravity::fakeGravity)
+            .tooltip("How many times the engine's gravity the body falls by");
     }
 
 protected:

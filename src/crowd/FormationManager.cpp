@@ -1,9 +1,8 @@
 #include "crowd/FormationManager.h"
 
-#include "flow/CoreLoopUi.h"
-
 #include <charconv>
 
+#include "flow/CoreLoopUi.h"
 #include "level_objects/EndingLine.h"
 #include "platform/core/World.h"
 #include "run/CameraFollow.h"
@@ -17,7 +16,8 @@ void FormationManager::describe(Table<FormationManager>& t) {
         .tooltip("The crowd's contact volume and ring; its radius here is the player's smallest");
     t.setting("crowdPerMeter", &FormationManager::crowdPerMeter).tooltip("Runners per unit of collider radius");
     t.setting("crowdToSpawn", &FormationManager::crowdToSpawn).tooltip("The runner cloned when the crowd grows");
-    t.setting("counterHolder", &FormationManager::counterHolder).tooltip("Carries the count; hidden once the tower stands");
+    t.setting("counterHolder", &FormationManager::counterHolder)
+        .tooltip("Carries the count; hidden once the tower stands");
     t.setting("countText", &FormationManager::countText);
     t.setting("myAnimator", &FormationManager::myAnimator).tooltip("Plays the crowd's outcome");
     t.state("currentSizeOfCrowd", &FormationManager::currentSizeOfCrowd);

@@ -14,7 +14,6 @@ std::vector<throng::Object*> GetChildrenTransforms(const throng::Component& comp
 
 // The same into a list the caller keeps, so a per-frame layout allocates
 // nothing once the list has grown to the crowd's size.
-void GetChildrenTransforms(const throng::Component& component, bool includeInactive,
-                           std::vector<throng::Object*>& out);
+void GetChildrenTransforms(const throng::Component& component, bool includeInactive, std::vector<throng::Object*>& out);
 
 }  // namespace TransformExtensions

@@ -9,9 +9,7 @@
 class AudioEventPlay final : public throng::Component {
     THRONG_COMPONENT(AudioEventPlay)
 public:
-    static void describe(throng::Table<AudioEventPlay>& t) {
-        t.operation("playTheClip", &AudioEventPlay::playTheClip);
-    }
+    static void describe(throng::Table<AudioEventPlay>& t) { t.operation("playTheClip", &AudioEventPlay::playTheClip); }
 
     void playTheClip(std::string clip);
 };

@@ -20,7 +20,8 @@ public:
 
     static void describe(throng::Table<LevelLoader>& t) {
         t.setting("loadingScreen", &LevelLoader::loadingScreen).tooltip("Shown until the level scene has loaded");
-        t.setting("levelIndex", &LevelLoader::levelIndex).tooltip("Build index loaded instead of the saved one in debug");
+        t.setting("levelIndex", &LevelLoader::levelIndex)
+            .tooltip("Build index loaded instead of the saved one in debug");
         t.setting("totalLevels", &LevelLoader::totalLevels)
             .tooltip("Build index of the last level scene; the cycle wraps after it (2 or more)");
         t.setting("isDebug", &LevelLoader::isDebug).tooltip("Load levelIndex whatever the saved progress says");

@@ -43,9 +43,9 @@ int keptInRange(SettingsStore& store, const char* key, int firstRun, int lowest,
 
 // Whether any key a first run writes is saved: the sign of an earlier run.
 bool heldProgress(const SettingsStore& store) {
-    for (const char* key : {LevelingSystem::kCurrentLevel, LevelingSystem::kNextLevel, LevelingSystem::kDiamonds,
-                            LevelingSystem::kColor, LevelingSystem::kSound, LevelingSystem::kVibration,
-                            LevelingSystem::kBest, LevelingSystem::kSceneX})
+    for (const char* key :
+         {LevelingSystem::kCurrentLevel, LevelingSystem::kNextLevel, LevelingSystem::kDiamonds, LevelingSystem::kColor,
+          LevelingSystem::kSound, LevelingSystem::kVibration, LevelingSystem::kBest, LevelingSystem::kSceneX})
         if (store.hasKey(key)) return true;
     return false;
 }

@@ -1,7 +1,6 @@
 #include "level_objects/DiamondGem.h"
 
 #include "flow/HapticManager.h"
-
 #include "level_objects/DiamondsInLevelManager.h"
 #include "level_objects/FameCurrency.h"
 #include "platform/core/World.h"

@@ -38,7 +38,8 @@ public:
         t.setting("negativeFx", &MultiplayerPortal::negativeFx).tooltip("Inactive effect shown when a loss is used");
         t.setting("positiveFx", &MultiplayerPortal::positiveFx).tooltip("Inactive effect shown when a gain is used");
         t.setting("text", &MultiplayerPortal::text).tooltip("Shows the signed number");
-        t.setting("value", &MultiplayerPortal::value).tooltip("Runners added or removed; the sign comes from isNegative");
+        t.setting("value", &MultiplayerPortal::value)
+            .tooltip("Runners added or removed; the sign comes from isNegative");
         t.setting("isNegative", &MultiplayerPortal::isNegative).tooltip("Removes runners instead of adding them");
         t.setting("singlePortal", &MultiplayerPortal::singlePortal).tooltip("Stands alone, without a partner");
         t.setting("otherPortal", &MultiplayerPortal::otherPortal).tooltip("The partner, faded when this one is used");

@@ -32,7 +32,8 @@ public:
         t.setting("cam", &CameraFollow::cam).tooltip("The camera whose field of view widens with the crowd");
         t.setting("zoomPerFame", &CameraFollow::zoomPerFame)
             .tooltip("Degrees of vertical field of view added per runner, from 60; stops once at 90 or more");
-        t.setting("endingOffset", &CameraFollow::endingOffset).tooltip("Offset from the leader from the ending line on");
+        t.setting("endingOffset", &CameraFollow::endingOffset)
+            .tooltip("Offset from the leader from the ending line on");
         t.setting("endingRotation", &CameraFollow::endingRotation)
             .tooltip("Local Euler angles the camera turns to at the ending line");
         t.setting("podiumRotation", &CameraFollow::podiumRotation)

@@ -5,9 +5,9 @@
 #include "flow/CoreLoopUi.h"
 #include "level_objects/EndingPodium.h"
 #include "level_objects/EndingStair.h"
-#include "run/CameraFollow.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "run/CameraFollow.h"
 
 using namespace throng;
 

@@ -7,10 +7,10 @@
 // The leader is a child of the follower's object, so its sideways offset is
 // its x relative to that parent.
 
+#include "crowd/FormationManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Body.h"
 #include "platform/scene/Table.h"
-#include "crowd/FormationManager.h"
 #include "run/CustomSplineFollower.h"
 #include "run/SwerveInputSystem.h"
 

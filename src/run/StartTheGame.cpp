@@ -1,7 +1,7 @@
 #include "run/StartTheGame.h"
 
-#include "platform/core/World.h"
 #include "flow/HapticManager.h"
+#include "platform/core/World.h"
 #include "run/PlayerMovement.h"
 
 using namespace throng;

@@ -2,12 +2,12 @@
 // through the real `throng simulate`: each gives its exit status and a
 // message that names the file and what is wrong, and never a crash.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/ThrongCommand.h"
 
@@ -26,47 +26,85 @@ TEST(BadDataFiles, EachGivesItsExitStatusAndSaysWhatIsWrongWhere) {
     const std::string deep = nested(100000);
     const struct Case {
         const char* name;
-        std::string scene;                              // the scene played, when not empty
-        std::map<std::string, std::string> templates;   // under the run's own assets/templates/
-        std::string settings;                           // the saved settings, when not empty (level 0 is played)
+        std::string scene;                             // the scene played, when not empty
+        std::map<std::string, std::string> templates;  // under the run's own assets/templates/
+        std::string settings;                          // the saved settings, when not empty (level 0 is played)
         int status;
-        std::vector<std::string> expected;              // {scene} stands for the scene file
+        std::vector<std::string> expected;  // {scene} stands for the scene file
     } cases[] = {
-        {"a scene number beyond a double", R"({"objects": [{"name": "R", "position": [0, 1e400, 0]}]})", {}, "", 2,
+        {"a scene number beyond a double",
+         R"({"objects": [{"name": "R", "position": [0, 1e400, 0]}]})",
+         {},
+         "",
+         2,
          {"{scene}: line 1, column 44: 1e400 is a number beyond the range of a double"}},
-        {"a template number beyond a double", instanceOf(R"("bad.json")"),
-         {{"bad.json", "{\"objects\": [{\"name\": \"T\",\n \"scale\": [1, 1, -1e400]}]}"}}, "", 2,
-         {"{scene}: object 'objects[0]': field 'instance'", "templates/bad.json: line 2, column 18: -1e400 is a number "
-                                                            "beyond the range of a double"}},
-        {"a template name of 300 characters", instanceOf("\"" + std::string(300, 'n') + "\""), {}, "", 2,
+        {"a template number beyond a double",
+         instanceOf(R"("bad.json")"),
+         {{"bad.json", "{\"objects\": [{\"name\": \"T\",\n \"scale\": [1, 1, -1e400]}]}"}},
+         "",
+         2,
+         {"{scene}: object 'objects[0]': field 'instance'",
+          "templates/bad.json: line 2, column 18: -1e400 is a number "
+          "beyond the range of a double"}},
+        {"a template name of 300 characters",
+         instanceOf("\"" + std::string(300, 'n') + "\""),
+         {},
+         "",
+         2,
          {"field 'instance'", "(310 characters) holds a name of 300 characters; a file or folder name is at most 255"}},
         {"an empty template name", instanceOf(R"("")"), {}, "", 2, {"field 'instance': an empty template file name"}},
         // The name up to the NUL is a template that exists, so only the
         // check of the whole name can refuse it.
-        {"a template name with a NUL", instanceOf(R"("good.json\u0000.png")"),
-         {{"good.json", R"({"objects": [{"name": "Good"}]})"}}, "", 2,
+        {"a template name with a NUL",
+         instanceOf(R"("good.json\u0000.png")"),
+         {{"good.json", R"({"objects": [{"name": "Good"}]})"}},
+         "",
+         2,
          {"field 'instance'", "'templates/good.json\\x00.png' holds the control character \\x00"}},
-        {"a template name with a raw NUL byte", instanceOf(std::string("\"good.json\0.png\"", 16)),
-         {{"good.json", R"({"objects": [{"name": "Good"}]})"}}, "", 2, {"{scene}: not valid JSON: parse error at line 1"}},
-        {"a scene 100,000 deep", R"({"objects": [{"name": "R", "position": )" + deep + "}]}", {}, "", 2,
+        {"a template name with a raw NUL byte",
+         instanceOf(std::string("\"good.json\0.png\"", 16)),
+         {{"good.json", R"({"objects": [{"name": "Good"}]})"}},
+         "",
+         2,
+         {"{scene}: not valid JSON: parse error at line 1"}},
+        {"a scene 100,000 deep",
+         R"({"objects": [{"name": "R", "position": )" + deep + "}]}",
+         {},
+         "",
+         2,
          {"{scene}: line 1, column 1037: arrays and objects nest deeper than 1000 levels"}},
-        {"a template 100,000 deep", instanceOf(R"("deep.json")"),
-         {{"deep.json", R"({"objects": [{"name": "T", "components": )" + deep + "}]}"}}, "", 2,
+        {"a template 100,000 deep",
+         instanceOf(R"("deep.json")"),
+         {{"deep.json", R"({"objects": [{"name": "T", "components": )" + deep + "}]}"}},
+         "",
+         2,
          {"templates/deep.json: line 1, column 1039: arrays and objects nest deeper than 1000 levels"}},
         {"a physics layer beyond an int",
          R"({"objects": [{"name": "Physics", "components": [{"type": "PhysicsSettings", "fields": )"
          R"({"ignoredLayerPairs": [[8, 8], [2147483648, 8]]}}]}]})",
-         {}, "", 2,
+         {},
+         "",
+         2,
          {"{scene}: object 'Physics': field 'PhysicsSettings.ignoredLayerPairs': item 1: layer 2147483648 is not a "
           "collider layer (layers are whole numbers 0 to 31)"}},
         {"a negative physics layer",
          R"({"objects": [{"name": "Physics", "components": [{"type": "PhysicsSettings", "fields": )"
          R"({"ignoredLayerPairs": [[8, -1]]}}]}]})",
-         {}, "", 2, {"item 0: layer -1 is not a collider layer"}},
-        {"settings 100,000 deep", "", {}, R"({"DIAMONDS": 37, "CURRENTLEVEL": )" + deep + "}", 0,
-         {"settings.json is damaged (line 1, column 1033: arrays and objects nest deeper than 1000 levels",
-          "kept as"}},
-        {"settings with one bad key", "", {}, R"({"CURRENTLEVEL": "5", "DIAMONDS": 37, "start": 1})", 0,
+         {},
+         "",
+         2,
+         {"item 0: layer -1 is not a collider layer"}},
+        {"settings 100,000 deep",
+         "",
+         {},
+         R"({"DIAMONDS": 37, "CURRENTLEVEL": )" + deep + "}",
+         0,
+         {"settings.json is damaged (line 1, column 1033: arrays and objects nest deeper than 1000 levels", "kept as"}},
+        {"settings with one bad key",
+         "",
+         {},
+         R"({"CURRENTLEVEL": "5", "DIAMONDS": 37, "start": 1})",
+         0,
          {"settings.json has bad values ('CURRENTLEVEL' is \"5\", not a whole number that fits in 32 bits)",
           "the other 2 keys kept"}},
     };

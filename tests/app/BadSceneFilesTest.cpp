@@ -2,12 +2,12 @@
 // the real `throng simulate` over an assets folder of the test's own: what
 // it exits with and what it says.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/ThrongCommand.h"
 
@@ -41,25 +41,30 @@ TEST(BadSceneFiles, EachExitsAsItShouldAndSaysWhatIsWrong) {
         std::string scene;
         std::map<std::string, std::string> templates;  // file name under templates/ to its text
         int status;
-        std::vector<std::string> says;  // on stderr; {scene} is the scene file's path
+        std::vector<std::string> says;       // on stderr; {scene} is the scene file's path
         std::vector<std::string> once = {};  // on stderr exactly once
         std::string args = "";
     } cases[] = {
-        {"objects nested one deeper than allowed", nestedObjects(257), {}, 2,
+        {"objects nested one deeper than allowed",
+         nestedObjects(257),
+         {},
+         2,
          {"{scene}: object 'Level/Level/", "/.../", "field 'children'", "nests deeper than 256"}},
         {"objects nested as deep as allowed", nestedObjects(256), {}, 0, {}},
         // A field value 900 deep is described by its first characters.
         {"a field value nested deep",
          R"({"objects": [{"name": "Ball", "components": [{"type": "SphereCollider", "fields": {"radius": )" +
              std::string(900, '[') + std::string(900, ']') + "}}]}]}",
-         {}, 2,
+         {},
+         2,
          {"{scene}: object 'Ball': field 'SphereCollider.radius'",
           "expected a number, got an array " + std::string(37, '[') + "...\n"}},
         // A template of 5,001 roots placed 60 times: built once, its problem
         // listed once, at the first instance; the others point there.
         {"a bad template placed 60 times",
          R"({"objects": [)" + repeated(60, R"({"instance": "crowd.json"})") + "]}",
-         {{"crowd.json", R"({"objects": [)" + repeated(5001, R"({"name": "Runner"})") + "]}"}}, 2,
+         {{"crowd.json", R"({"objects": [)" + repeated(5001, R"({"name": "Runner"})") + "]}"}},
+         2,
          {"{scene}: object 'objects[0]': field 'instance': the template file 'crowd.json' has problems:",
           "{scene}: object 'objects[59]': field 'instance': the template file 'crowd.json' has problems, listed where "
           "it is first placed ({scene}: object 'objects[0]': field 'instance')"},
@@ -68,7 +73,11 @@ TEST(BadSceneFiles, EachExitsAsItShouldAndSaysWhatIsWrong) {
         {"many same-named siblings",
          R"({"objects": [{"name": "Crowd", "children": [)" + repeated(19999, R"({"name": "Runner"})") +
              R"(, {"name": "Runner", "components": [{"type": "SphereCollider", "fields": {"radius": 2}}]}]}]})",
-         {}, 0, {}, {}, " --watch 'Crowd/Runner[19999]:SphereCollider.radius'"},
+         {},
+         0,
+         {},
+         {},
+         " --watch 'Crowd/Runner[19999]:SphereCollider.radius'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +97,8 @@ TEST(BadSceneFiles, EachExitsAsItShouldAndSaysWhatIsWrong) {
             return s;
         };
         for (const auto& e : c.says)
-            EXPECT_NE(r.err.find(withScene(e)), std::string::npos) << "missing \"" << withScene(e) << "\" in:\n" << r.err;
+            EXPECT_NE(r.err.find(withScene(e)), std::string::npos) << "missing \"" << withScene(e) << "\" in:\n"
+                                                                   << r.err;
         for (const auto& e : c.once) EXPECT_EQ(countOf(r.err, withScene(e)), 1u) << r.err;
         if (c.status == 0) {
             EXPECT_EQ(r.err, "");

@@ -11,12 +11,11 @@ namespace {
 
 TEST(SimulateCalls, WithoutAReportTheSummaryCountsTheCallsTheReportWouldList) {
     TempDir dir;
-    const std::string run = "simulate 0 --seconds 40 --input " +
-                            quoted(std::string(THRONG_TEST_ASSETS) + "/traces/first-win.json");
+    const std::string run =
+        "simulate 0 --seconds 40 --input " + quoted(std::string(THRONG_TEST_ASSETS) + "/traces/first-win.json");
     const auto report = dir / "report.json";
-    const auto with = runThrong(run + " --data-dir " + quoted((dir / "a").string()) + " --report " +
-                                    quoted(report.string()),
-                                dir);
+    const auto with =
+        runThrong(run + " --data-dir " + quoted((dir / "a").string()) + " --report " + quoted(report.string()), dir);
     ASSERT_EQ(with.status, 0) << with.err;
     const auto without = runThrong(run + " --data-dir " + quoted((dir / "b").string()), dir);
     ASSERT_EQ(without.status, 0) << without.err;

@@ -1,9 +1,9 @@
 // The run's data folder: one that cannot be written, or whose log file
 // cannot be opened, still gives the game, with one warning.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/ThrongCommand.h"
 
@@ -24,7 +24,8 @@ int linesWith(const std::string& text, const std::string& part) {
 
 bool hasGameStarted(const nlohmann::ordered_json& report, const std::string& label) {
     for (const auto& c : report["calls"])
-        if (c["facility"] == "analytics" && c["call"] == "gameStarted" && c["args"] == nlohmann::ordered_json::array({label}))
+        if (c["facility"] == "analytics" && c["call"] == "gameStarted" &&
+            c["args"] == nlohmann::ordered_json::array({label}))
             return true;
     return false;
 }

@@ -4,10 +4,10 @@
 // scene, again after the restart that follows a win or a loss, and leave
 // the player's saved progress as it was.
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/ThrongCommand.h"
 
@@ -74,7 +74,8 @@ TEST(LevelFile, PlaysThroughTheCoreSceneAgainAfterAWinOrALossAndLeavesSavedProgr
         EXPECT_EQ(scenes, (std::set<std::string>{"core", "my-level"}));
         if (c.args.rfind("simulate", 0) == 0) {
             // The summary names what was played.
-            const std::string played = "played " + file.string() + " x" + std::to_string(c.plays) + " through the core scene";
+            const std::string played =
+                "played " + file.string() + " x" + std::to_string(c.plays) + " through the core scene";
             EXPECT_NE(r.out.find(played), std::string::npos) << r.out;
         } else {
             EXPECT_NE(r.out.find("Playing " + file.string() + " as the current level"), std::string::npos) << r.out;

@@ -1,9 +1,9 @@
 // `throng play`'s own errors: asked for what it cannot do, it says so and
 // exits 2 rather than playing something else.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/ThrongCommand.h"
 

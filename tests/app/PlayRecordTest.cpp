@@ -11,13 +11,11 @@ namespace {
 TEST(PlayRecord, ARecordedPlayReplaysToTheSameDumpByteForByte) {
     TempDir dir;
     const auto trace = dir / "play.json", played = dir / "played.json", replayed = dir / "replayed.json";
-    const auto p = runThrong("play --headless --seconds 5 --record " + quoted(trace.string()) + " --dump " +
-                                 quoted(played.string()),
-                             dir);
+    const auto p = runThrong(
+        "play --headless --seconds 5 --record " + quoted(trace.string()) + " --dump " + quoted(played.string()), dir);
     ASSERT_EQ(p.status, 0) << p.err;
-    const auto r = runThrong("simulate 0 --seconds 5 --input " + quoted(trace.string()) + " --dump " +
-                                 quoted(replayed.string()),
-                             dir);
+    const auto r = runThrong(
+        "simulate 0 --seconds 5 --input " + quoted(trace.string()) + " --dump " + quoted(replayed.string()), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string a = readText(played), b = readText(replayed);
     EXPECT_FALSE(a.empty());

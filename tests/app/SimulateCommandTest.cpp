@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/ThrongCommand.h"
 
@@ -20,32 +20,52 @@ TEST(SimulateCommand, BadInputExitsWithTwoAndSaysWhatAndWhere) {
         std::string scene;  // written to {scene} when not empty
         std::vector<std::string> expected;
     } cases[] = {
-        {"unknown trace type", "1 --input {trace}",
-         R"([{"t": 0, "type": "down", "x": 1, "y": 1}, {"t": 0.1, "type": "swipe", "x": 1, "y": 1}])", "",
+        {"unknown trace type",
+         "1 --input {trace}",
+         R"([{"t": 0, "type": "down", "x": 1, "y": 1}, {"t": 0.1, "type": "swipe", "x": 1, "y": 1}])",
+         "",
          {"{trace}", "event 1", "\"swipe\""}},
-        {"missing trace field", "1 --input {trace}", R"([{"t": 0.5, "type": "down", "x": 10}])", "",
+        {"missing trace field",
+         "1 --input {trace}",
+         R"([{"t": 0.5, "type": "down", "x": 10}])",
+         "",
          {"{trace}", "event 0", "\"y\""}},
-        {"missing trace time", "1 --input {trace}", R"([{"type": "up", "x": 1, "y": 1}])", "",
+        {"missing trace time",
+         "1 --input {trace}",
+         R"([{"type": "up", "x": 1, "y": 1}])",
+         "",
          {"{trace}", "event 0", "\"t\""}},
-        {"trace times out of order", "1 --input {trace}",
-         R"([{"t": 1, "type": "down", "x": 1, "y": 1}, {"t": 0.5, "type": "up", "x": 1, "y": 1}])", "",
+        {"trace times out of order",
+         "1 --input {trace}",
+         R"([{"t": 1, "type": "down", "x": 1, "y": 1}, {"t": 0.5, "type": "up", "x": 1, "y": 1}])",
+         "",
          {"{trace}", "event 1", "earlier"}},
         {"trace file missing", "1 --input {trace}", "", "", {"{trace}"}},
         {"screen without a height", "1 --screen 1080by1920", "", "", {"--screen", "1080by1920"}},
         {"screen of zero width", "1 --screen 0x1920", "", "", {"--screen", "0x1920"}},
-        {"scene file with a problem", "{scene}", "",
+        {"scene file with a problem",
+         "{scene}",
+         "",
          R"({"objects": [{"name": "Root", "components": [{"type": "Bogus"}]}]})",
          {"{scene}", "object 'Root'", "field 'Bogus'", "unknown component type"}},
         {"scene file not JSON", "{scene}", "", R"({"objects": [)", {"{scene}", "not valid JSON"}},
         {"build index out of range", "7", "", "", {"build index 7"}},
-        {"level file with a problem", "0 --level {scene}", "",
+        {"level file with a problem",
+         "0 --level {scene}",
+         "",
          R"({"objects": [{"name": "Root", "components": [{"type": "Bogus"}]}]})",
          {"{scene}", "object 'Root'", "field 'Bogus'", "unknown component type"}},
         {"level file missing", "0 --level {scene}", "", "", {"{scene}"}},
         {"level file outside the assets folder", "0 --level ../../level.json", "", "", {"leaves the assets folder"}},
-        {"watch on a component type that does not exist", "1 --watch Track/Follower:Bogus.x", "", "",
+        {"watch on a component type that does not exist",
+         "1 --watch Track/Follower:Bogus.x",
+         "",
+         "",
          {"--watch 'Track/Follower:Bogus.x'", "no component type 'Bogus'"}},
-        {"watch on a field the type does not have", "1 --watch Track/Follower:CustomSplineFollower.nothing", "", "",
+        {"watch on a field the type does not have",
+         "1 --watch Track/Follower:CustomSplineFollower.nothing",
+         "",
+         "",
          {"CustomSplineFollower has no field 'nothing'"}},
     };
     for (const Case& c : cases) {
@@ -71,11 +91,12 @@ TEST(SimulateCommand, SameArgumentsGiveTheSameDumpAndReportByteForByte) {
     for (int i = 0; i < 2; ++i) {
         const auto dump = dir / ("dump" + std::to_string(i) + ".json");
         const auto report = dir / ("report" + std::to_string(i) + ".json");
-        const auto r = runThrong("simulate 1 --seconds 20 --seed 7 --input " + quoted(traceFixture("tap-drag.json").string()) +
-                                     " --watch Track/Follower:CustomSplineFollower.currentIndex"
-                                     " --watch Track/Follower/Leader:SwerveInputSystem._moveFactorX --dump " +
-                                     quoted(dump.string()) + " --report " + quoted(report.string()),
-                                 dir);
+        const auto r =
+            runThrong("simulate 1 --seconds 20 --seed 7 --input " + quoted(traceFixture("tap-drag.json").string()) +
+                          " --watch Track/Follower:CustomSplineFollower.currentIndex"
+                          " --watch Track/Follower/Leader:SwerveInputSystem._moveFactorX --dump " +
+                          quoted(dump.string()) + " --report " + quoted(report.string()),
+                      dir);
         ASSERT_EQ(r.status, 0) << r.err;
         // One summary line, and nothing else, on stdout.
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
@@ -102,8 +123,8 @@ TEST(SimulateCommand, RunLengthIsCeilOfSecondsOverTheFrameDeltaOrTheFrameCount) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         TempDir dir;
-        const auto r = runThrong("simulate 1 " + c.args + " --report " + quoted((dir / "r.json").string()) + " --dump " +
-                                     quoted((dir / "d.json").string()),
+        const auto r = runThrong("simulate 1 " + c.args + " --report " + quoted((dir / "r.json").string()) +
+                                     " --dump " + quoted((dir / "d.json").string()),
                                  dir);
         EXPECT_EQ(r.status, 0) << r.err;
         if (r.status != 0) continue;
@@ -125,9 +146,9 @@ TEST(SimulateCommand, AWatchOnWhatTheRunNeverHadExitsTwoNamingIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.watch);
         TempDir dir;
-        const auto r = runThrong("simulate 1 --seconds 1 --watch " + quoted(c.watch) + " --report " +
-                                     quoted((dir / "r.json").string()),
-                                 dir);
+        const auto r = runThrong(
+            "simulate 1 --seconds 1 --watch " + quoted(c.watch) + " --report " + quoted((dir / "r.json").string()),
+            dir);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("--watch '" + c.watch + "': "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -140,8 +161,8 @@ TEST(SimulateCommand, AWatchOnWhatALaterLoadBringsSamplesNullUntilItComes) {
     // From the core scene the level, and its follower, come 0.1 s in.
     TempDir dir;
     const std::string watch = "Track/Follower:CustomSplineFollower.currentIndex";
-    const auto r = runThrong("simulate 0 --seconds 1 --watch " + watch + " --report " + quoted((dir / "r.json").string()),
-                             dir);
+    const auto r =
+        runThrong("simulate 0 --seconds 1 --watch " + watch + " --report " + quoted((dir / "r.json").string()), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const Json samples = readJson(dir / "r.json")["watches"][watch];
     ASSERT_EQ(samples.size(), 2u) << samples.dump();
@@ -167,9 +188,8 @@ TEST(SimulateCommand, TheConsoleShowsWarningsTheLogFileEveryLineAndVerboseShowsA
         const auto data = dir / "data";
         std::filesystem::create_directories(data);
         writeText(data / "settings.json", "{not json");
-        const auto r = runThrong(c.command + " --seconds 2 --data-dir " + quoted(data.string()) +
-                                     (c.verbose ? " --verbose" : ""),
-                                 dir);
+        const auto r = runThrong(
+            c.command + " --seconds 2 --data-dir " + quoted(data.string()) + (c.verbose ? " --verbose" : ""), dir);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("[warning] settings:"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("totalValueis") != std::string::npos, c.verbose) << r.err.substr(0, 2000);
@@ -182,9 +202,9 @@ TEST(SimulateCommand, TheConsoleShowsWarningsTheLogFileEveryLineAndVerboseShowsA
 TEST(SimulateCommand, AWatchRecordsTheStartAndEachChangeAtFrameEnds) {
     TempDir dir;
     const std::string watchArg = "Track/Follower:CustomSplineFollower.currentIndex";
-    const auto r = runThrong("simulate scenes/demo.json --seconds 40 --input " + quoted(traceFixture("tap.json").string()) + " --watch " +
-                                 watchArg + " --report " + quoted((dir / "r.json").string()) + " --dump " +
-                                 quoted((dir / "d.json").string()),
+    const auto r = runThrong("simulate scenes/demo.json --seconds 40 --input " +
+                                 quoted(traceFixture("tap.json").string()) + " --watch " + watchArg + " --report " +
+                                 quoted((dir / "r.json").string()) + " --dump " + quoted((dir / "d.json").string()),
                              dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const Json samples = readJson(dir / "r.json")["watches"][watchArg];
@@ -194,7 +214,7 @@ TEST(SimulateCommand, AWatchRecordsTheStartAndEachChangeAtFrameEnds) {
         SCOPED_TRACE(samples[i].dump());
         const double t = samples[i][0].get<double>();
         EXPECT_GT(t, samples[i - 1][0].get<double>());
-        EXPECT_GT(t, 0.5);  // nothing moves before the tap
+        EXPECT_GT(t, 0.5);                              // nothing moves before the tap
         EXPECT_NEAR(t * 60, std::round(t * 60), 1e-6);  // a frame's end time
         EXPECT_EQ(samples[i][1].get<int>(), samples[i - 1][1].get<int>() + 1);
     }
@@ -202,7 +222,8 @@ TEST(SimulateCommand, AWatchRecordsTheStartAndEachChangeAtFrameEnds) {
     int sampleCount = -1;
     const Json dump = readJson(dir / "d.json");
     for (const Json& o : dump["objects"])
-        if (o["path"] == "Track/Follower") sampleCount = static_cast<int>(o["components"][0]["fields"]["allPoints"].size());
+        if (o["path"] == "Track/Follower")
+            sampleCount = static_cast<int>(o["components"][0]["fields"]["allPoints"].size());
     EXPECT_EQ(samples.back()[1].get<int>(), sampleCount);
 }
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <array>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "crowd/FakeGravity.h"
 #include "crowd/FixIK.h"
@@ -114,15 +114,19 @@ TEST(FakeGravity, AddsTheMissingPullEachStepWhateverTheMassAndTheColliders) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SceneWorld w;
-        const std::string fields = std::string(R"("rb": "Heavy")") + (c.factor ? R"(, "fakeGravity": )" + std::string(c.factor) : "");
-        const std::string collider =
-            std::string(R"({"type": "SphereCollider", "fields": {"isTrigger": )") + (c.triggers ? "true" : "false") + "}}";
+        const std::string fields =
+            std::string(R"("rb": "Heavy")") + (c.factor ? R"(, "fakeGravity": )" + std::string(c.factor) : "");
+        const std::string collider = std::string(R"({"type": "SphereCollider", "fields": {"isTrigger": )") +
+                                     (c.triggers ? "true" : "false") + "}}";
         w.load(std::string(R"({"objects": [
             {"name": "Heavy", "position": [0, 100, 0],
-             "components": [{"type": "Body", "fields": {"mass": 5}}, )") + collider + R"(,
-                            {"type": "FakeGravity", "fields": {)" + fields + R"(}}]},
+             "components": [{"type": "Body", "fields": {"mass": 5}}, )") +
+               collider + R"(,
+                            {"type": "FakeGravity", "fields": {)" +
+               fields + R"(}}]},
             {"name": "Plain", "position": [50, 100, 0],
-             "components": [{"type": "Body"}, )" + collider + R"(]}
+             "components": [{"type": "Body"}, )" +
+               collider + R"(]}
         ]})");
         PhysicsWorld::of(w.world).setGravity(Vec3(0, c.gravity, 0));
         const Body& heavy = w.component<Body>("Heavy");

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "crowd/CirclePositioner.h"
 #include "crowd/TransformExtensions.h"

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "crowd/CirclePositioner.h"
 #include "crowd/FormationManager.h"
@@ -54,13 +54,17 @@ Json crowdRoot(const CrowdLevel& c, const std::string& base) {
 
 std::string levelJson(const CrowdLevel& c) {
     const std::string base = c.isPlayer ? "Follower/Leader" : "Opponent";
-    Json beside = Json::array({Json{{"name", "Character"}, {"components", {{{"type", "Animator"}}}}},
-                               Json{{"name", "Counter"}, {"components", {{{"type", "TextLabel"}}}}}, crowdRoot(c, base)});
+    Json beside =
+        Json::array({Json{{"name", "Character"}, {"components", {{{"type", "Animator"}}}}},
+                     Json{{"name", "Counter"}, {"components", {{{"type", "TextLabel"}}}}}, crowdRoot(c, base)});
     Json leader = {{"name", "Leader"},
                    {"components",
                     {{{"type", "PlayerMovement"},
                       {"fields",
-                       {{"xMin", -3}, {"xMax", 3}, {"moveSpeed", 4}, {"myAnim", "Follower/Leader"},
+                       {{"xMin", -3},
+                        {"xMax", 3},
+                        {"moveSpeed", 4},
+                        {"myAnim", "Follower/Leader"},
                         {"customSplineFollower", "Follower"}}}},
                      {{"type", "Animator"}},
                      {{"type", "SphereCollider"}, {"fields", {{"radius", 0.5}}}}}}};
@@ -153,9 +157,7 @@ TEST(CrowdGatesOfAnySize, KeepTheirHalfSecondAndTheirOnePointOneSeconds) {
         int64_t free;        // the first frame after it in which the crowd is free again
     };
     const Case cases[] = {
-        {5, 30, 66},
-        {20, 30, 66},
-        {-20, 29, 66},  // a loss takes its first runner at once, its last after 19 waits
+        {5, 30, 66}, {20, 30, 66}, {-20, 29, 66},  // a loss takes its first runner at once, its last after 19 waits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "gate " << c.value);
@@ -167,8 +169,10 @@ TEST(CrowdGatesOfAnySize, KeepTheirHalfSecondAndTheirOnePointOneSeconds) {
         };
         const int64_t request = 1;
         atFrame(level.world(), request, [&] {
-            if (c.value > 0) crowd.spawnXNumberOfCrowd(c.value);
-            else crowd.destroyXNumberOfCrowd(-c.value);
+            if (c.value > 0)
+                crowd.spawnXNumberOfCrowd(c.value);
+            else
+                crowd.destroyXNumberOfCrowd(-c.value);
         });
         int64_t lastChange = -1, free = -1;
         std::size_t size = level.size();
@@ -229,27 +233,33 @@ TEST(CrowdRequests, AreDroppedWhileBusyWonOrDeadAndGainsSkipOpponents) {
         l.world().createObject("Member", &l.root());
     };
     const Case cases[] = {
-        {"loss while a loss runs", {.members = 5},
+        {"loss while a loss runs",
+         {.members = 5},
          [](Level& l) {
              l.crowd().destroyXNumberOfCrowd(1);
              stepFrames(l.world(), kFramesPerSecond / 2);  // 0.5 s later
          },
-         false, true},
+         false,
+         true},
         {"gain on an opponent", {.isPlayer = false, .members = 3}, [](Level&) {}, true, false},
-        {"won", {.members = 0},
+        {"won",
+         {.members = 0},
          [&](Level& l) {
              l.crossLine();
              emptyThenAttachOne(l);
          },
-         true, true},
-        {"lost", {.members = 1},
+         true,
+         true},
+        {"lost",
+         {.members = 1},
          [&](Level& l) {
              l.crowd().spawnXNumberOfCrowd(0);  // a completed gain, adding nobody
              stepFrames(l.world(), 40);
              l.world().destroy(*l.root().child(0));
              emptyThenAttachOne(l);
          },
-         true, true},
+         true,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,7 +319,14 @@ TEST(CrowdOutcome, IsDecidedByTheLineAndByWhetherAGainHasCompleted) {
         {"player empty before any gain", true, false, false, {}, {}, false, true, false},
         {"player emptied before the line", true, true, false, {"onLoosingGame"}, {"Defeat"}, true, false, false},
         {"player emptied after the line", true, true, true, {"onWinningGame"}, {"Win"}, false, false, true},
-        {"player empty after the line without a gain", true, false, true, {"onWinningGame"}, {"Win"}, false, false,
+        {"player empty after the line without a gain",
+         true,
+         false,
+         true,
+         {"onWinningGame"},
+         {"Win"},
+         false,
+         false,
          true},
         {"opponent emptied", false, false, false, {}, {"Defeat"}, true, true, false},
     };

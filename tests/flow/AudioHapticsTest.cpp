@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "flow/AudioManager.h"
+#include "flow/FlowGame.h"
 #include "flow/HapticManager.h"
 #include "flow/PlayAudioClip.h"
-#include "flow/FlowGame.h"
 
 namespace throng::test {
 namespace {
@@ -43,7 +43,8 @@ TEST(AudioHaptics, EveryTapGoesOutWithoutFallbackRumbleOrPatternHost) {
     haptics.playTheHeavyHaptics();
     const auto taps = callsOf(w, "haptics");
     ASSERT_EQ(taps.size(), 3u);
-    const Json options = {{"fallbackToVibration", false}, {"alsoRumble", false}, {"patternHost", nullptr}, {"controller", -1}};
+    const Json options = {
+        {"fallbackToVibration", false}, {"alsoRumble", false}, {"patternHost", nullptr}, {"controller", -1}};
     const char* kinds[] = {"light", "soft", "heavy"};
     for (std::size_t i = 0; i < taps.size(); ++i) {
         EXPECT_EQ(taps[i].call, kinds[i]);

@@ -1,16 +1,16 @@
 // The reward of a won level and its payout into the saved total: flying
 // diamonds up to 50, the rest at once, each landing counted once.
 
-#include <limits>
-
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "flow/CoinMovingUi.h"
 #include "flow/DiamondRewardSystem.h"
+#include "flow/FlowGame.h"
 #include "flow/HapticManager.h"
 #include "level_objects/DiamondsInLevelManager.h"
 #include "level_objects/LevelRewardManager.h"
-#include "flow/FlowGame.h"
 
 namespace throng::test {
 namespace {
@@ -45,7 +45,8 @@ struct RewardScreen {
     }
     int inFlight() const {
         int n = 0;
-        for (const Object* o : screen.children()) n += o->getComponent<CoinMovingUi>() && !o->isTemplate() && !o->isDestroyed();
+        for (const Object* o : screen.children())
+            n += o->getComponent<CoinMovingUi>() && !o->isTemplate() && !o->isDestroyed();
         return n;
     }
     int saved() { return SettingsStore::of(world).getInt("DIAMONDS"); }
@@ -83,7 +84,8 @@ TEST_P(Payout, FliesAtMostFiftyPaysTheRestAtOnceAndSavesEveryLanding) {
     EXPECT_EQ(s.inFlight(), 0);
     EXPECT_EQ(s.saved(), 10 + c.amount);
     EXPECT_EQ(callsOf(s.world, "haptics", "light").size(), static_cast<std::size_t>(c.flying));
-    EXPECT_EQ(s.counter.getComponent<UiText>()->text, std::to_string(10 + c.amount)) << "the counter shows the saved total";
+    EXPECT_EQ(s.counter.getComponent<UiText>()->text, std::to_string(10 + c.amount))
+        << "the counter shows the saved total";
 }
 
 INSTANTIATE_TEST_SUITE_P(DiamondReward, Payout,

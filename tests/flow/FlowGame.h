@@ -29,7 +29,8 @@ inline std::vector<CallRecord> callsOf(World& w, const std::string& facility, co
 // The saved-settings writes, as [key, value] pairs in order.
 inline std::vector<std::pair<std::string, int>> storeWrites(World& w) {
     std::vector<std::pair<std::string, int>> out;
-    for (const auto& r : callsOf(w, "store", "setInt")) out.emplace_back(r.args[0].get<std::string>(), r.args[1].get<int>());
+    for (const auto& r : callsOf(w, "store", "setInt"))
+        out.emplace_back(r.args[0].get<std::string>(), r.args[1].get<int>());
     return out;
 }
 

@@ -7,10 +7,10 @@
 #include "flow/AudioManager.h"
 #include "flow/CoreLoopUi.h"
 #include "flow/DiamondRewardSystem.h"
+#include "flow/FlowGame.h"
 #include "flow/LevelLoader.h"
 #include "level_objects/DiamondsInLevelManager.h"
 #include "platform/ui/Widgets.h"
-#include "flow/FlowGame.h"
 #include "support/CapturedLog.h"
 #include "support/ThrongCommand.h"
 
@@ -21,11 +21,11 @@ using Writes = std::vector<std::pair<std::string, int>>;
 
 struct StartUpCase {
     const char* name;
-    Writes saved;          // the store before the app starts
-    Writes written;        // what start-up writes, in order
-    const char* level;     // the level scene's root once loaded
-    const char* label;     // the game-started report
-    const char* current;   // the level texts
+    Writes saved;         // the store before the app starts
+    Writes written;       // what start-up writes, in order
+    const char* level;    // the level scene's root once loaded
+    const char* label;    // the game-started report
+    const char* current;  // the level texts
     const char* next;
 };
 void PrintTo(const StartUpCase& c, std::ostream* os) { *os << c.name; }
@@ -54,18 +54,31 @@ TEST_P(StartUp, WritesFirstRunValuesOnlyOnceAndLoadsTheSavedScene) {
     EXPECT_EQ(storeWrites(g.world), c.written) << "nothing more is written while the level starts";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flow, StartUp,
-    ::testing::Values(StartUpCase{"FreshInstall",
-                                  {},
-                                  {{"start", 1}, {"CURRENTLEVEL", 1}, {"NEXTLEVEL", 2}, {"DIAMONDS", 0}, {"COLOR", 0},
-                                   {"SOUND", 1}, {"VIBRATION", 1}, {"BEST", 0}, {"SCENEX", 1}},
-                                  "Level1", "Level1", "1", "2"},
-                      StartUpCase{"LaterStart",
-                                  {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 2}},
-                                  {},
-                                  "Level2", "Level7", "7", "8"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flow, StartUp,
+                         ::testing::Values(StartUpCase{"FreshInstall",
+                                                       {},
+                                                       {{"start", 1},
+                                                        {"CURRENTLEVEL", 1},
+                                                        {"NEXTLEVEL", 2},
+                                                        {"DIAMONDS", 0},
+                                                        {"COLOR", 0},
+                                                        {"SOUND", 1},
+                                                        {"VIBRATION", 1},
+                                                        {"BEST", 0},
+                                                        {"SCENEX", 1}},
+                                                       "Level1",
+                                                       "Level1",
+                                                       "1",
+                                                       "2"},
+                                           StartUpCase{
+                                               "LaterStart",
+                                               {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 2}},
+                                               {},
+                                               "Level2",
+                                               "Level7",
+                                               "7",
+                                               "8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A settings file cut off by an older build's first run, or edited by hand:
 // each level key that is missing or out of range plays from its first-run
@@ -73,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct RepairCase {
     const char* name;
     Writes saved;
-    Writes written;                    // by start-up and the level's load, in order
-    std::vector<const char*> warned;   // the keys warned about
+    Writes written;                   // by start-up and the level's load, in order
+    std::vector<const char*> warned;  // the keys warned about
     const char* level;
     const char* label;
     const char* current;
@@ -120,28 +133,73 @@ TEST_P(RepairedStart, AMissingOrOutOfRangeLevelKeyPlaysFromItsFirstRunValueAndKe
 
 INSTANTIATE_TEST_SUITE_P(
     Flow, RepairedStart,
-    ::testing::Values(
-        RepairCase{"OnlyStartSaved", {{"start", 1}},
-                   {{"CURRENTLEVEL", 1}, {"NEXTLEVEL", 2}, {"SCENEX", 1}}, {"CURRENTLEVEL", "NEXTLEVEL", "SCENEX"},
-                   "Level1", "Level1", "1", "2"},
-        RepairCase{"SceneAboveTheLast", {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 3}},
-                   {{"SCENEX", 1}}, {"SCENEX"}, "Level1", "Level7", "7", "8"},
-        RepairCase{"SceneBelowTheFirst", {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", -1}},
-                   {{"SCENEX", 1}}, {"SCENEX"}, "Level1", "Level7", "7", "8"},
-        RepairCase{"SceneOfTheCore", {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 0}},
-                   {{"SCENEX", 1}}, {"SCENEX"}, "Level1", "Level7", "7", "8"},
-        RepairCase{"LevelNumbersBelowTheFirst", {{"start", 1}, {"CURRENTLEVEL", 0}, {"NEXTLEVEL", -4}, {"SCENEX", 2}},
-                   {{"CURRENTLEVEL", 1}, {"NEXTLEVEL", 2}}, {"CURRENTLEVEL", "NEXTLEVEL"}, "Level2", "Level1", "1",
-                   "2"},
-        // One level number lost: mended from the other, which still holds.
-        RepairCase{"NextLevelLost", {{"start", 1}, {"CURRENTLEVEL", 37}, {"SCENEX", 2}}, {{"NEXTLEVEL", 38}},
-                   {"NEXTLEVEL"}, "Level2", "Level37", "37", "38"},
-        // The first-run flag lost (dropped as a bad value, say) while the
-        // progress holds: the flag is mended, not taken for a first run.
-        RepairCase{"StartLost", {{"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 2}}, {{"start", 1}}, {"start"},
-                   "Level2", "Level7", "7", "8"},
-        RepairCase{"CurrentLevelBelowTheFirst", {{"start", 1}, {"CURRENTLEVEL", -3}, {"NEXTLEVEL", 38}, {"SCENEX", 2}},
-                   {{"CURRENTLEVEL", 37}}, {"CURRENTLEVEL"}, "Level2", "Level37", "37", "38"}),
+    ::testing::Values(RepairCase{"OnlyStartSaved",
+                                 {{"start", 1}},
+                                 {{"CURRENTLEVEL", 1}, {"NEXTLEVEL", 2}, {"SCENEX", 1}},
+                                 {"CURRENTLEVEL", "NEXTLEVEL", "SCENEX"},
+                                 "Level1",
+                                 "Level1",
+                                 "1",
+                                 "2"},
+                      RepairCase{"SceneAboveTheLast",
+                                 {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 3}},
+                                 {{"SCENEX", 1}},
+                                 {"SCENEX"},
+                                 "Level1",
+                                 "Level7",
+                                 "7",
+                                 "8"},
+                      RepairCase{"SceneBelowTheFirst",
+                                 {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", -1}},
+                                 {{"SCENEX", 1}},
+                                 {"SCENEX"},
+                                 "Level1",
+                                 "Level7",
+                                 "7",
+                                 "8"},
+                      RepairCase{"SceneOfTheCore",
+                                 {{"start", 1}, {"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 0}},
+                                 {{"SCENEX", 1}},
+                                 {"SCENEX"},
+                                 "Level1",
+                                 "Level7",
+                                 "7",
+                                 "8"},
+                      RepairCase{"LevelNumbersBelowTheFirst",
+                                 {{"start", 1}, {"CURRENTLEVEL", 0}, {"NEXTLEVEL", -4}, {"SCENEX", 2}},
+                                 {{"CURRENTLEVEL", 1}, {"NEXTLEVEL", 2}},
+                                 {"CURRENTLEVEL", "NEXTLEVEL"},
+                                 "Level2",
+                                 "Level1",
+                                 "1",
+                                 "2"},
+                      // One level number lost: mended from the other, which still holds.
+                      RepairCase{"NextLevelLost",
+                                 {{"start", 1}, {"CURRENTLEVEL", 37}, {"SCENEX", 2}},
+                                 {{"NEXTLEVEL", 38}},
+                                 {"NEXTLEVEL"},
+                                 "Level2",
+                                 "Level37",
+                                 "37",
+                                 "38"},
+                      // The first-run flag lost (dropped as a bad value, say) while the
+                      // progress holds: the flag is mended, not taken for a first run.
+                      RepairCase{"StartLost",
+                                 {{"CURRENTLEVEL", 7}, {"NEXTLEVEL", 8}, {"SCENEX", 2}},
+                                 {{"start", 1}},
+                                 {"start"},
+                                 "Level2",
+                                 "Level7",
+                                 "7",
+                                 "8"},
+                      RepairCase{"CurrentLevelBelowTheFirst",
+                                 {{"start", 1}, {"CURRENTLEVEL", -3}, {"NEXTLEVEL", 38}, {"SCENEX", 2}},
+                                 {{"CURRENTLEVEL", 37}},
+                                 {"CURRENTLEVEL"},
+                                 "Level2",
+                                 "Level37",
+                                 "37",
+                                 "38"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Flow, AFirstRunSavesItsNineKeysInOneWrite) {
@@ -153,8 +211,15 @@ TEST(Flow, AFirstRunSavesItsNineKeysInOneWrite) {
     EXPECT_FALSE(std::filesystem::exists(file)) << "nothing reaches the file before the frame ends";
     g.world.runFrame(kFrameDt);
     const Json saved = readJson(file);
-    EXPECT_EQ(saved, (Json{{"BEST", 0}, {"COLOR", 0}, {"CURRENTLEVEL", 1}, {"DIAMONDS", 0}, {"NEXTLEVEL", 2},
-                           {"SCENEX", 1}, {"SOUND", 1}, {"VIBRATION", 1}, {"start", 1}}));
+    EXPECT_EQ(saved, (Json{{"BEST", 0},
+                           {"COLOR", 0},
+                           {"CURRENTLEVEL", 1},
+                           {"DIAMONDS", 0},
+                           {"NEXTLEVEL", 2},
+                           {"SCENEX", 1},
+                           {"SOUND", 1},
+                           {"VIBRATION", 1},
+                           {"start", 1}}));
 }
 
 // The press of a panel's button, in a frame of its own; returns its time.
@@ -230,8 +295,8 @@ TEST(Flow, ALossReportsTheLevelPlayedAndItsRestartPlaysItAgain) {
 struct ButtonCase {
     const char* name;
     const char* button;
-    int collected;     // diamonds of the level; the multiplier stays 1
-    int flying;        // copies of the flying diamond right after the press
+    int collected;  // diamonds of the level; the multiplier stays 1
+    int flying;     // copies of the flying diamond right after the press
     double reloadAfter;
 };
 void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }

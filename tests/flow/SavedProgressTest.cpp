@@ -1,12 +1,12 @@
 // Advancing the saved progress after a win, and the level label.
 
-#include <limits>
-
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "flow/FlowGame.h"
 #include "flow/LevelLoader.h"
 #include "flow/LevelingSystem.h"
-#include "flow/FlowGame.h"
 
 namespace throng::test {
 namespace {
@@ -16,9 +16,7 @@ struct WinCase {
     int totalLevels;
     int sceneAfter;
 };
-void PrintTo(const WinCase& c, std::ostream* os) {
-    *os << "SCENEX " << c.sceneBefore << " of " << c.totalLevels;
-}
+void PrintTo(const WinCase& c, std::ostream* os) { *os << "SCENEX " << c.sceneBefore << " of " << c.totalLevels; }
 
 class SceneCycle : public ::testing::TestWithParam<WinCase> {};
 
@@ -58,7 +56,8 @@ TEST(SavedProgress, AWinAtTheTopKeepsTheCountersThere) {
         {7, 8, 1, top, 8, 9, 2, 2},  // a scene far past the last, as debug play may leave it
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "CURRENTLEVEL " << c.current << ", COLOR " << c.color << ", SCENEX " << c.scene);
+        SCOPED_TRACE(::testing::Message()
+                     << "CURRENTLEVEL " << c.current << ", COLOR " << c.color << ", SCENEX " << c.scene);
         World w;
         SettingsStore& store = SettingsStore::of(w);
         store.setInt("start", 1);

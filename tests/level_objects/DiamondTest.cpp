@@ -1,6 +1,6 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "level_objects/DiamondGem.h"
 #include "level_objects/DiamondsInLevelManager.h"

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "crowd/FormationManager.h"
 #include "level_objects/EndingLine.h"
@@ -43,8 +43,7 @@ struct Field {
     explicit Field(const Json& objects) {
         sw.load(Json{{"objects", objects}}.dump());
         // Effects leave their runner, so they are followed by handle.
-        for (const auto& [path, runnerObject] : runners())
-            effects[path] = Ref<Object>(runnerObject->child(0));
+        for (const auto& [path, runnerObject] : runners()) effects[path] = Ref<Object>(runnerObject->child(0));
     }
     std::map<std::string, Object*> runners() {
         std::map<std::string, Object*> out;
@@ -75,11 +74,17 @@ TEST(RunnerContacts, PlayerRunnersTakeOpponentsAlongAndTrapsTakeAnyRunner) {
         std::vector<float> traps;
         std::vector<std::string> gone;  // runners destroyed, each with its effect shown
     } cases[] = {
-        {"two player runners on one opponent", {{"P1", true, -0.75f}, {"P2", true, 0.75f}, {"O", false, 0}}, {},
+        {"two player runners on one opponent",
+         {{"P1", true, -0.75f}, {"P2", true, 0.75f}, {"O", false, 0}},
+         {},
          {"O", "P1", "P2"}},
-        {"one player runner on two opponents", {{"O1", false, -0.75f}, {"P", true, 0}, {"O2", false, 0.75f}}, {},
+        {"one player runner on two opponents",
+         {{"O1", false, -0.75f}, {"P", true, 0}, {"O2", false, 0.75f}},
+         {},
          {"O1", "O2", "P"}},
-        {"same sides never clash", {{"P1", true, 0}, {"P2", true, 0.5f}, {"O1", false, 9}, {"O2", false, 9.5f}}, {},
+        {"same sides never clash",
+         {{"P1", true, 0}, {"P2", true, 0.5f}, {"O1", false, 9}, {"O2", false, 9.5f}},
+         {},
          {}},
         // The look-around reaches 1 unit; the other runner's sphere adds 0.25.
         {"just within reach", {{"P", true, 0}, {"O", false, 1.2f}}, {}, {"O", "P"}},
@@ -90,7 +95,8 @@ TEST(RunnerContacts, PlayerRunnersTakeOpponentsAlongAndTrapsTakeAnyRunner) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Json objects = Json::array();
-        for (const auto& r : c.runners) objects.push_back(runner(r.name, r.name, r.isPlayer, Vec3(r.x, 0, 0), r.enabled));
+        for (const auto& r : c.runners)
+            objects.push_back(runner(r.name, r.name, r.isPlayer, Vec3(r.x, 0, 0), r.enabled));
         for (std::size_t i = 0; i < c.traps.size(); ++i)
             objects.push_back(trap("Trap" + std::to_string(i), Vec3(c.traps[i], 0, 0)));
         Field field(objects);
@@ -107,8 +113,8 @@ TEST(RunnerContacts, PlayerRunnersTakeOpponentsAlongAndTrapsTakeAnyRunner) {
 }
 
 TEST(RunnerContacts, ATrapAndAnOpponentAtOnceShowTheRunnersEffectForTheUsualTwoSeconds) {
-    Field field(Json::array({runner("P", "P", true, Vec3(0.0f)), runner("O", "O", false, Vec3(0.5f, 0, 0)),
-                             trap("Trap", Vec3(0.0f))}));
+    Field field(Json::array(
+        {runner("P", "P", true, Vec3(0.0f)), runner("O", "O", false, Vec3(0.5f, 0, 0)), trap("Trap", Vec3(0.0f))}));
     stepFrames(field.sw.world, 1);
     EXPECT_FALSE(field.alive("P"));
     EXPECT_FALSE(field.alive("O"));
@@ -130,29 +136,28 @@ struct Cutting {
             const std::string name = "R" + std::to_string(i);
             runners.push_back(runner(name, crowdPath + "/" + name, members[i], Vec3(0.0f)));
         }
-        Json leader = {
-            {"name", "Leader"},
-            {"position", {kLane, 0, 0}},
-            {"components",
-             {{{"type", "PlayerMovement"}, {"fields", {{"xMin", -3}, {"xMax", 3}, {"moveSpeed", 4}}}},
-              {{"type", "SphereCollider"}, {"fields", {{"radius", 0.5}}}}}},
-            {"children",
-             {{{"name", "Crowd"},
-               {"components",
-                {{{"type", "FormationManager"},
-                  {"fields", {{"isPlayer", true}, {"sphereCollider", crowdPath}, {"crowdPerMeter", 10}}}},
-                 {{"type", "CirclePositioner"}, {"fields", {{"m_UpdateInRealtime", true}}}},
-                 {{"type", "SphereCollider"}, {"fields", {{"radius", 0.3}, {"isTrigger", true}}}}}},
-               {"children", runners}}}}};
-        Json objects = Json::array(
-            {Json{{"name", "Line"}, {"components", {{{"type", "EndingLine"}}}}},
-             Json{{"name", "Follower"}, {"children", {leader}}},
-             Json{{"name", "Cutter"},
-                  {"position", {kLane, 1, 0}},
-                  {"components",
-                   {{{"type", "CutterEnding"}, {"fields", {{"fx", "Cutter/Fx"}}}},
-                    {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {4, 4, 4}}}}}}},
-                  {"children", {{{"name", "Fx"}, {"active", false}, {"position", {0, 2, 3}}}}}}});
+        Json leader = {{"name", "Leader"},
+                       {"position", {kLane, 0, 0}},
+                       {"components",
+                        {{{"type", "PlayerMovement"}, {"fields", {{"xMin", -3}, {"xMax", 3}, {"moveSpeed", 4}}}},
+                         {{"type", "SphereCollider"}, {"fields", {{"radius", 0.5}}}}}},
+                       {"children",
+                        {{{"name", "Crowd"},
+                          {"components",
+                           {{{"type", "FormationManager"},
+                             {"fields", {{"isPlayer", true}, {"sphereCollider", crowdPath}, {"crowdPerMeter", 10}}}},
+                            {{"type", "CirclePositioner"}, {"fields", {{"m_UpdateInRealtime", true}}}},
+                            {{"type", "SphereCollider"}, {"fields", {{"radius", 0.3}, {"isTrigger", true}}}}}},
+                          {"children", runners}}}}};
+        Json objects =
+            Json::array({Json{{"name", "Line"}, {"components", {{{"type", "EndingLine"}}}}},
+                         Json{{"name", "Follower"}, {"children", {leader}}},
+                         Json{{"name", "Cutter"},
+                              {"position", {kLane, 1, 0}},
+                              {"components",
+                               {{{"type", "CutterEnding"}, {"fields", {{"fx", "Cutter/Fx"}}}},
+                                {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {4, 4, 4}}}}}}},
+                              {"children", {{{"name", "Fx"}, {"active", false}, {"position", {0, 2, 3}}}}}}});
         sw.load(Json{{"objects", objects}}.dump());
         fx = Ref<Object>(sw.world.find("Cutter/Fx"));
         stepFrames(sw.world, 2);

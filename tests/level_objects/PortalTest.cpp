@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "crowd/FormationManager.h"
 #include "level_objects/MultiplayerPortal.h"
@@ -54,10 +54,11 @@ std::string crowdObject(const std::string& name, bool isPlayer) {
     std::string runners;
     for (int i = 0; i < 10; ++i) runners += std::string(i ? ", " : "") + R"({"name": "Runner"})";
     return R"({"name": ")" + name + R"(", "components": [
-        {"type": "FormationManager", "fields": {"isPlayer": )" + (isPlayer ? "true" : "false") +
-           R"(, "sphereCollider": ")" + name + R"(", "crowdToSpawn": "Runner"}},
+        {"type": "FormationManager", "fields": {"isPlayer": )" +
+           (isPlayer ? "true" : "false") + R"(, "sphereCollider": ")" + name + R"(", "crowdToSpawn": "Runner"}},
         {"type": "SphereCollider", "fields": {"isTrigger": true}}],
-      "children": [)" + runners + "]}";
+      "children": [)" +
+           runners + "]}";
 }
 
 // The player's crowd and an opponent's, ten runners each, past their first frame.

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "level_objects/EndingLightBlinker.h"
 #include "level_objects/EndingStair.h"

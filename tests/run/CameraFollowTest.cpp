@@ -1,6 +1,6 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "crowd/FormationManager.h"
 #include "platform/render/Camera.h"
@@ -42,15 +42,11 @@ struct CameraRig {
     void addRunners(int n) {
         for (int i = 0; i < n; ++i) world.createObject("Runner", &crowd);
     }
-    void call(const char* operation) {
-        follow.type().findOperation(operation)->invoke(follow, Json::array());
-    }
+    void call(const char* operation) { follow.type().findOperation(operation)->invoke(follow, Json::array()); }
 };
 
 TEST(CameraFollow, AnEmptyCrowdGivesSixtyDegreesUnlessTheViewWasAlreadyNinetyOrMore) {
-    const struct {
-        float before, after;
-    } cases[] = {{75.0f, 60.0f}, {89.9f, 60.0f}, {90.0f, 90.0f}, {120.0f, 120.0f}};
+    const struct { float before, after; } cases[] = {{75.0f, 60.0f}, {89.9f, 60.0f}, {90.0f, 90.0f}, {120.0f, 120.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
         World world;

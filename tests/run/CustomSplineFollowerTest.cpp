@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -163,7 +163,8 @@ TEST(SplineFollower, ProgressIsTheRatioFromTheOriginLessTheFirstReadingBehindIt)
         const char* name;
         std::vector<Reading> readings;
     } cases[] = {
-        {"ahead of the origin: the plain ratio", {{{3, 0, 4}, 0.5f, "5"}, {{0, 0, 8}, 0.8f, "8"}, {{6, 0, 8}, 1, "10"}}},
+        {"ahead of the origin: the plain ratio",
+         {{{3, 0, 4}, 0.5f, "5"}, {{0, 0, 8}, 0.8f, "8"}, {{6, 0, 8}, 1, "10"}}},
         {"behind the origin: less the first reading; at z 0 and beyond the plain ratio again",
          {{{0, 0, -2}, 0, "2"}, {{0, 0, -1}, -0.1f, "1"}, {{5, 0, 0}, 0.5f, "5"}, {{0, 0, 2.5f}, 0.25f, "2.5"}}},
         {"the first reading is taken wherever the first query finds it",

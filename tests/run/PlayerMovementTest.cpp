@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "level_objects/EndingPodium.h"
 #include "platform/physics/Collider.h"
@@ -63,9 +63,9 @@ TEST(Leader, AppliesEachFramesDragInEveryPhysicsStepOfTheNextFrame) {
                    {
                        {{press(100)}, 0},
                        {{moveTo(120)}, 0},
-                       {{moveTo(110)}, s},           // the +20 px, while the -10 px is measured
-                       {{}, s - s / 2},              // the -10 px
-                       {{}, s - s / 2},              // held still: nothing
+                       {{moveTo(110)}, s},  // the +20 px, while the -10 px is measured
+                       {{}, s - s / 2},     // the -10 px
+                       {{}, s - s / 2},     // held still: nothing
                    });
     }
 }

@@ -1,6 +1,6 @@
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "run/StartTheGame.h"
 #include "support/FingerInput.h"
@@ -66,8 +66,10 @@ TEST(FirstTouch, OnlyATouchBeginningOutsideTheInterfaceStartsTheRunAndOnlyOnce) 
         SCOPED_TRACE(f.name);
         finger.next(f.events);
         world.runFrame(kFrameDt);
-        if (f.started) expectStarted(screen, rig, world);
-        else expectWaiting(screen, rig);
+        if (f.started)
+            expectStarted(screen, rig, world);
+        else
+            expectWaiting(screen, rig);
     }
 
     // The level's later touches do not start it again.

@@ -3,9 +3,9 @@
 // run starts on the tap, the leader swerves with the drag inside the track's
 // limits, and the follower ends on the last sample of the track.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/ThrongCommand.h"
 

@@ -8,9 +8,9 @@
 // report. The traces steer by time, so retuning the level may mean
 // re-recording them.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/ThrongCommand.h"
 
@@ -23,7 +23,7 @@ const char* kCrowd = "Track/Follower/Leader/PlayerCrowd:FormationManager.current
 const char* kLine = "Track/Follower/Leader:PlayerMovement.hasReachedEndingLine";
 
 struct Outcome {
-    std::string screen;         // "onWinningGame", "onLoosingGame" or empty
+    std::string screen;  // "onWinningGame", "onLoosingGame" or empty
     double screenAt = -1;
     bool reachedLine = false;
     int crowdAtLine = -1;
@@ -44,8 +44,8 @@ Outcome play(const std::string& trace) {
     TempDir dir;
     const auto dump = dir / "dump.json", report = dir / "report.json";
     const auto r = runThrong("simulate 1 --seconds 45 --input " + quoted(traceFixture(trace).string()) + " --dump " +
-                                 quoted(dump.string()) + " --report " + quoted(report.string()) + " --watch " +
-                                 kCrowd + " --watch " + kLine,
+                                 quoted(dump.string()) + " --report " + quoted(report.string()) + " --watch " + kCrowd +
+                                 " --watch " + kLine,
                              dir);
     if (r.status != 0) throw std::runtime_error("throng simulate failed:\n" + r.err);
     const Json d = readJson(dump), rep = readJson(report);

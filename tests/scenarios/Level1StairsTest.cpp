@@ -4,12 +4,12 @@
 // over, and the last step it touched sets the reward. Runners cut off the
 // tower fall onto the steps below them and never hold the leader up.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "crowd/FormationManager.h"
 #include "level_objects/EndingLine.h"
@@ -34,7 +34,8 @@ struct Surface {
 Surface highestUnder(float z, float reach) {
     Surface s{0.0f, 0};
     for (int k = 1; k <= 10; ++k)
-        if (std::fabs(z - (180.5f + 3.0f * static_cast<float>(k))) <= 1.5f + reach) s = {0.25f * static_cast<float>(k), k};
+        if (std::fabs(z - (180.5f + 3.0f * static_cast<float>(k))) <= 1.5f + reach)
+            s = {0.25f * static_cast<float>(k), k};
     if (std::fabs(z - 215.0f) <= 3.0f + reach) s = {3.0f, 11};
     return s;
 }
@@ -126,7 +127,8 @@ TEST(Level1Stairs, ATowerRunsOutOnAStepTheLeaderStandsOnAndItsCutRunnersLieOnThe
         // The cut runners lie on the stairs; none hangs in the air.
         for (const Vec3& p : run.cutRunners) {
             const Surface below = highestUnder(p.z, kRadius);
-            EXPECT_LE(p.y, below.top + kRadius + 0.05f) << "a cut runner hangs at " << p.y << " over step " << below.step;
+            EXPECT_LE(p.y, below.top + kRadius + 0.05f)
+                << "a cut runner hangs at " << p.y << " over step " << below.step;
             EXPECT_GE(p.y, below.top) << "a cut runner fell into step " << below.step;
         }
     }

@@ -3,11 +3,11 @@
 // and progress kept from one run of the program to the next. The traces were
 // recorded with tools/sessiongen.py.
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/ThrongCommand.h"
 
@@ -17,10 +17,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 struct Session {
-    std::vector<std::string> started;     // game-started level labels, in order
-    std::vector<int> scenesLoaded;        // build indexes of the level loads
-    std::vector<Json> finished;           // game-finished args
-    Json saved;                           // the settings file at the end
+    std::vector<std::string> started;  // game-started level labels, in order
+    std::vector<int> scenesLoaded;     // build indexes of the level loads
+    std::vector<Json> finished;        // game-finished args
+    Json saved;                        // the settings file at the end
     // The saved values at the moment of each game-finished report.
     std::vector<std::map<std::string, int>> atFinish;
 };

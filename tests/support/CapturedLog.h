@@ -1,11 +1,11 @@
 #pragma once
 // The engine log's lines, with their levels, for the life of one test.
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "platform/core/Log.h"
 

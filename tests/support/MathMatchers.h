@@ -2,11 +2,11 @@
 // Comparisons for vectors, rotations and angles that print both sides when
 // they fail.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/Math.h"
 

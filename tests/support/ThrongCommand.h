@@ -5,9 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "support/TempDir.h"
 

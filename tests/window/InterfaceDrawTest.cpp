@@ -4,13 +4,13 @@
 // scene gives it or against the same frame drawn without it. Skips where no
 // GL context can be made.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/Session.h"
 #include "flow/LevelProgressManager.h"

@@ -4,11 +4,11 @@
 // label reads the right way round whichever way it and the camera face.
 // Skips where no GL context can be made.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/Session.h"
 #include "crowd/FormationManager.h"
@@ -132,7 +132,8 @@ TEST_P(LabelDemoTest, NoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneIsDropped) {
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             texts.insert(drawn[i].text);
             for (std::size_t j = i + 1; j < drawn.size(); ++j)
-                EXPECT_FALSE(overlaps(drawn[i].rect, drawn[j].rect)) << when << describe(drawn[i]) << " on " << describe(drawn[j]);
+                EXPECT_FALSE(overlaps(drawn[i].rect, drawn[j].rect))
+                    << when << describe(drawn[i]) << " on " << describe(drawn[j]);
             for (const ScreenRect& ui : interfaceImages())
                 EXPECT_FALSE(overlaps(drawn[i].rect, ui)) << when << describe(drawn[i]) << " under the interface";
         }
@@ -143,7 +144,8 @@ TEST_P(LabelDemoTest, NoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneIsDropped) {
         eachLiveLabel([&](const TextLabel& l) {
             const Vec3 v = cam->worldToViewportPoint(l.object().position());
             if (v.z <= cam->nearClip || v.z > cam->farClip || !screen.contains(Vec2(v.x, v.y) * size)) return;
-            EXPECT_TRUE(drawnSources.count(&l)) << when << "'" << l.text << "' of " << l.object().name() << " is not drawn";
+            EXPECT_TRUE(drawnSources.count(&l))
+                << when << "'" << l.text << "' of " << l.object().name() << " is not drawn";
         });
 
         // On the stairs the steps' numbers stand off the tower.
@@ -180,7 +182,9 @@ TEST_P(LabelDemoTest, NoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneIsDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OverTheDemo, LabelDemoTest, ::testing::Values(std::pair{1080, 1920}, std::pair{1920, 1080}),
-                         [](const auto& info) { return info.param.first < info.param.second ? "Portrait" : "Landscape"; });
+                         [](const auto& info) {
+                             return info.param.first < info.param.second ? "Portrait" : "Landscape";
+                         });
 
 // How an "L" lies in the picture: most of its ink on its stroke's side and
 // along its foot when it reads the right way round.

@@ -3,13 +3,12 @@
 // own report tells whether the game reacted. Skips where xvfb-run or xdotool
 // is missing.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <regex>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/Session.h"
 #include "platform/ui/UiSystem.h"
@@ -18,7 +17,9 @@
 namespace throng::test {
 namespace {
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // Where a panel's button is in a 540x960 window, in X's pixels from the
 // top-left, found from the core scene's own layout with its panel shown.
@@ -41,13 +42,12 @@ TEST(MouseDrive, PressDragAndAPanelButtonPlayTheRealWindow) {
     const Vec2 retry = buttonInWindow("Root/Canvas/DeathPanel", "RetryButton");
     TempDir dir;
     const auto out = dir / "play.txt";
-    const std::string cmd = "xvfb-run -a -s '-screen 0 720x1280x24' bash " +
-                            quoted(std::string(THRONG_SOURCE_DIR) + "/tests/window/drive-window.sh") + " " +
-                            quoted(THRONG_BINARY) + " " + quoted(THRONG_TEST_ASSETS) + " " +
-                            quoted((dir / "data").string()) + " " + quoted(out.string()) + " " +
-                            std::to_string(static_cast<int>(next.x)) + " " + std::to_string(static_cast<int>(next.y)) +
-                            " " + std::to_string(static_cast<int>(retry.x)) + " " +
-                            std::to_string(static_cast<int>(retry.y)) + " </dev/null";
+    const std::string cmd =
+        "xvfb-run -a -s '-screen 0 720x1280x24' bash " +
+        quoted(std::string(THRONG_SOURCE_DIR) + "/tests/window/drive-window.sh") + " " + quoted(THRONG_BINARY) + " " +
+        quoted(THRONG_TEST_ASSETS) + " " + quoted((dir / "data").string()) + " " + quoted(out.string()) + " " +
+        std::to_string(static_cast<int>(next.x)) + " " + std::to_string(static_cast<int>(next.y)) + " " +
+        std::to_string(static_cast<int>(retry.x)) + " " + std::to_string(static_cast<int>(retry.y)) + " </dev/null";
     const int rc = std::system(cmd.c_str());
     const std::string played = readText(out);
     const std::string context = "play output:\n" + played + "\ndriver:\n" + readText(dir / "play.txt.driver") +

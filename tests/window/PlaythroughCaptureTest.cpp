@@ -6,9 +6,9 @@
 // images. The frames run headless; only the moments are drawn, so the run
 // takes seconds even on a software renderer.
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "app/Session.h"
 #include "crowd/FormationManager.h"
@@ -39,11 +39,12 @@ protected:
         if (!window_) GTEST_SKIP() << "no offscreen GL 3.3 context here: " << error;
         session_ = std::make_unique<app::Session>(THRONG_TEST_ASSETS);
         session_->openFacilities(dir_.path());
-        world().input().setScreenSize(Vec2(static_cast<float>(window_->width()), static_cast<float>(window_->height())));
+        world().input().setScreenSize(
+            Vec2(static_cast<float>(window_->width()), static_cast<float>(window_->height())));
         renderer_ = std::make_unique<GlRenderer>(world());
         renderer_->setViewport(window_->width(), window_->height());
-        input_ = std::make_unique<ScriptedInput>(
-            readTraceFile(std::string(THRONG_TEST_ASSETS) + "/traces/first-win.json"));
+        input_ =
+            std::make_unique<ScriptedInput>(readTraceFile(std::string(THRONG_TEST_ASSETS) + "/traces/first-win.json"));
         input_->setClickResolver(UiSystem::clickResolver(world()));
         world().setInputSource(input_.get());
         session_->load("0");
@@ -139,15 +140,15 @@ TEST_F(PlaythroughCapture, LevelOneFromTheStartPanelToTheWinPanel) {
         for (Scene* s : world().scenes())
             for (Object* root : s->roots) walk(*root);
         for (MultiplayerPortal* p : gates) {
-                    auto* sprite = p->circularsprite.get();
-                    // A faded partner (alpha 0.25) is not the one to look for.
+            auto* sprite = p->circularsprite.get();
+            // A faded partner (alpha 0.25) is not the one to look for.
             if (!sprite || sprite->color.a < 0.5f || !p->object().activeInHierarchy()) continue;
-                    const auto at = project(sprite->object().position());
-                    const float d = glm::distance(eye, sprite->object().position());
-                    if (at && img.inside(static_cast<int>(at->x), static_cast<int>(at->y)) && d < nearest) {
-                        nearest = d;
-                        gate = p;
-                    }
+            const auto at = project(sprite->object().position());
+            const float d = glm::distance(eye, sprite->object().position());
+            if (at && img.inside(static_cast<int>(at->x), static_cast<int>(at->y)) && d < nearest) {
+                nearest = d;
+                gate = p;
+            }
         }
         ASSERT_NE(gate, nullptr) << "no gate in view three seconds in";
         SpriteRenderer& sprite = *gate->circularsprite;
@@ -171,7 +172,8 @@ TEST_F(PlaythroughCapture, LevelOneFromTheStartPanelToTheWinPanel) {
     // Past the ending line the crowd stacks and climbs the stairs.
     while (world().time() < 29.0 && !(PlayerMovement::instance && PlayerMovement::instance->reachedEndingLine()))
         world().runFrame(1.0 / 60.0);
-    ASSERT_TRUE(PlayerMovement::instance && PlayerMovement::instance->reachedEndingLine()) << "the run never reached the line";
+    ASSERT_TRUE(PlayerMovement::instance && PlayerMovement::instance->reachedEndingLine())
+        << "the run never reached the line";
     runUntil(world().time() + 2.0);
     {
         const Image img = draw("on-the-stairs");
@@ -192,7 +194,8 @@ TEST_F(PlaythroughCapture, LevelOneFromTheStartPanelToTheWinPanel) {
         const Image img = draw("win-panel");
         // Near a corner, where the panel has no widgets of its own: the
         // panel's colour over whatever the scene was.
-        const Rgb p = img.at(static_cast<int>(rect->min.x + 0.03f * rect->size.x), static_cast<int>(rect->min.y + 0.03f * rect->size.y));
+        const Rgb p = img.at(static_cast<int>(rect->min.x + 0.03f * rect->size.x),
+                             static_cast<int>(rect->min.y + 0.03f * rect->size.y));
         const Color c = image->color;
         const auto within = [&](int v, float channel) {
             const float lo = 255.0f * channel * c.a, hi = lo + 255.0f * (1.0f - c.a);

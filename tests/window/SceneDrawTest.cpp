@@ -3,13 +3,13 @@
 // crowds' colours where they stand, particles of a live effect, shadows
 // under runners. Skips where no GL context can be made.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/Session.h"
 #include "platform/animation/Animator.h"
@@ -101,7 +101,8 @@ protected:
     // Where a world point lands in the picture (rows from the top).
     std::pair<int, int> pixelOf(const Picture& p, Vec3 world) const {
         const Vec3 v = camera->worldToViewportPoint(world);
-        return {static_cast<int>(v.x * static_cast<float>(p.w)), static_cast<int>((1.0f - v.y) * static_cast<float>(p.h))};
+        return {static_cast<int>(v.x * static_cast<float>(p.w)),
+                static_cast<int>((1.0f - v.y) * static_cast<float>(p.h))};
     }
 
     ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
@@ -115,13 +116,14 @@ protected:
 
 TEST_F(SceneDrawTest, ACrowdOfFiveHundredTakesTheDrawCallsOfTen) {
     makeStage();
-    for (int i = 0; i < 10; ++i) runner({static_cast<float>(i % 5) - 2, 0, 3.0f + static_cast<float>(i / 5)}, {0.2f, 0.45f, 1, 1});
+    for (int i = 0; i < 10; ++i)
+        runner({static_cast<float>(i % 5) - 2, 0, 3.0f + static_cast<float>(i / 5)}, {0.2f, 0.45f, 1, 1});
     stepFrames(s.world, 2);
     const int calls = renderer->drawCalls(), instances = renderer->instancesDrawn();
     ASSERT_GT(calls, 0);
     for (int i = 10; i < 500; ++i)
-        runner({static_cast<float>(i % 25) * 0.5f - 6, 0, 3.0f + static_cast<float>(i / 25) * 0.6f}, {0.95f, 0.2f, 0.2f, 1},
-               i % 2 ? "Win" : "Idle");
+        runner({static_cast<float>(i % 25) * 0.5f - 6, 0, 3.0f + static_cast<float>(i / 25) * 0.6f},
+               {0.95f, 0.2f, 0.2f, 1}, i % 2 ? "Win" : "Idle");
     stepFrames(s.world, 1);
     EXPECT_EQ(renderer->drawCalls(), calls);
     // Each runner is a figure and a shadow.

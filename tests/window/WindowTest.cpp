@@ -3,9 +3,9 @@
 // context (no EGL, no Mesa driver) the test skips rather than fails, so the
 // default run never needs a display.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -19,8 +19,8 @@
 #include "app/Session.h"
 #include "platform/input/InputTrace.h"
 #include "platform/render/Camera.h"
-#include "platform/render/gl/GlRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/Window.h"
 #include "support/Frames.h"
 #include "support/TempDir.h"
@@ -44,7 +44,8 @@ TEST(WindowTest, DrawsLevelOneInstancedAndWritesAScreenshot) {
     renderer.setViewport(window->width(), window->height());
     s.world.addSystem(std::move(owned));
     // A tap starts the run, so the crowd has grown through the first gates.
-    ScriptedInput input({{0.5, TraceEvent::Type::Down, {135, 250}, {}, 0}, {0.55, TraceEvent::Type::Up, {135, 250}, {}, 0}});
+    ScriptedInput input(
+        {{0.5, TraceEvent::Type::Down, {135, 250}, {}, 0}, {0.55, TraceEvent::Type::Up, {135, 250}, {}, 0}});
     s.world.setInputSource(&input);
     s.load("1");
     stepFrames(s.world, 180);

@@ -14,8 +14,8 @@ std::string_view platformName(Platform p);
 
 struct Application {
     Platform platform = Platform::Android;
-    bool isPlaying = true;       // false while a scene is only being edited
-    int targetFrameRate = -1;    // -1: the platform's default; a window honours it
+    bool isPlaying = true;     // false while a scene is only being edited
+    int targetFrameRate = -1;  // -1: the platform's default; a window honours it
     bool isDesktopEditor() const { return platform == Platform::OSXEditor || platform == Platform::WindowsEditor; }
 };
 

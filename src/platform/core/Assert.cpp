@@ -18,9 +18,7 @@ std::atomic<AssertHandler> handler_{&logAndAbort};
 
 }  // namespace
 
-AssertHandler setAssertHandler(AssertHandler handler) {
-    return handler_.exchange(handler ? handler : &logAndAbort);
-}
+AssertHandler setAssertHandler(AssertHandler handler) { return handler_.exchange(handler ? handler : &logAndAbort); }
 
 namespace detail {
 void assertFailed(const char* condition, const char* message, const char* file, int line) {

@@ -10,8 +10,8 @@
 #include <type_traits>
 
 #include "platform/core/Ref.h"
-#include "platform/core/SmallPool.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SmallPool.h"
 
 namespace throng {
 
@@ -27,10 +27,10 @@ struct CallbackProbe;
 
 // Names a component type (the name scene files and dumps use) and lets the
 // engine see which callbacks it overrides.
-#define THRONG_COMPONENT(Name)                        \
-    friend struct ::throng::detail::CallbackProbe;    \
-                                                      \
-public:                                               \
+#define THRONG_COMPONENT(Name)                     \
+    friend struct ::throng::detail::CallbackProbe; \
+                                                   \
+public:                                            \
     static constexpr std::string_view kTypeName = #Name;
 
 class Component {
@@ -96,9 +96,9 @@ private:
     const TypeInfo* type_ = nullptr;
     LifeToken life_ = std::make_shared<Life>();
     bool enabled_ = true;
-    bool created_ = false;   // onCreate has run
-    bool live_ = false;      // onEnable has run without a matching onDisable
-    bool started_ = false;   // onStart has run
+    bool created_ = false;  // onCreate has run
+    bool live_ = false;     // onEnable has run without a matching onDisable
+    bool started_ = false;  // onStart has run
     int routineCount_ = 0;
     int32_t slots_[4] = {-1, -1, -1, -1};  // places in the world's callback lists
     uint32_t visits_[4] = {0, 0, 0, 0};    // the latest walk of each list that called it

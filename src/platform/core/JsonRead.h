@@ -12,11 +12,10 @@
 // - Good text gives exactly the value nlohmann::ordered_json::parse gives.
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace throng {
 

@@ -1,8 +1,9 @@
 #include "platform/core/Log.h"
 
-#include <algorithm>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <algorithm>
 
 namespace throng {
 

@@ -4,10 +4,10 @@
 // info for facts, warn for something recoverable (bad data, with the safe
 // outcome taken), error for what stops a command.
 
+#include <spdlog/spdlog.h>
+
 #include <memory>
 #include <string>
-
-#include <spdlog/spdlog.h>
 
 namespace throng {
 

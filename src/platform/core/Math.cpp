@@ -52,8 +52,6 @@ Quat lookRotation(const Vec3& forwardDir, const Vec3& upDir) {
     return glm::normalize(glm::quat_cast(basis));
 }
 
-Quat slerp(const Quat& a, const Quat& b, float t) {
-    return glm::normalize(glm::slerp(a, b, clamp01(t)));
-}
+Quat slerp(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, clamp01(t))); }
 
 }  // namespace throng::vec

@@ -73,8 +73,8 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     if (keepWorld) {
         if (parent_) {
             Vec3 ps = parent_->lossyScale();
-            localScale_ = Vec3(ps.x != 0 ? wScale.x / ps.x : 0, ps.y != 0 ? wScale.y / ps.y : 0,
-                               ps.z != 0 ? wScale.z / ps.z : 0);
+            localScale_ =
+                Vec3(ps.x != 0 ? wScale.x / ps.x : 0, ps.y != 0 ? wScale.y / ps.y : 0, ps.z != 0 ? wScale.z / ps.z : 0);
             localRot_ = glm::normalize(glm::inverse(parent_->rotation()) * wRot);
             localPos_ = Vec3(glm::inverse(parent_->localToWorld()) * Vec4(wPos, 1.0f));
         } else {
@@ -148,9 +148,7 @@ Vec3 Object::lossyScale() const {
 void Object::setPosition(const Vec3& p) {
     setLocalPosition(parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1.0f)) : p);
 }
-void Object::setRotation(const Quat& q) {
-    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
+void Object::setRotation(const Quat& q) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 
 void Object::translate(const Vec3& delta, Space relativeTo) {
     setPosition(position() + (relativeTo == Space::Self ? rotation() * delta : delta));

@@ -24,7 +24,8 @@ public:
         uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
         uint64_t limit = (uint64_t(1) << 32) - ((uint64_t(1) << 32) % span);
         uint64_t v;
-        do v = engine_(); while (v >= limit);
+        do v = engine_();
+        while (v >= limit);
         return static_cast<int>(min + static_cast<int64_t>(v % span));
     }
     // Uniform over [0, 1].

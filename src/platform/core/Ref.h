@@ -43,7 +43,10 @@ public:
     // Identity of what was once set, alive or not (for remapping and dumps).
     T* raw() const { return ptr_; }
     bool isSet() const { return ptr_ != nullptr; }
-    void reset() { ptr_ = nullptr; life_.reset(); }
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }

@@ -95,7 +95,8 @@ void RoutineScheduler::cancelOwnedBy(const Component& owner) {
 
 void RoutineScheduler::cancelAll() {
     for (Entry& e : entries_) {
-        if (!e.finished) finish(e);
+        if (!e.finished)
+            finish(e);
         else if (e.handle && !e.running) {
             e.handle.destroy();
             e.handle = {};

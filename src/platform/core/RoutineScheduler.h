@@ -45,11 +45,11 @@ private:
     struct Entry {
         Routine::Handle handle;
         Component* owner = nullptr;
-        double start = 0;     // where the next wait starts counting
-        double due = 0;       // when the pending wait is over
-        double seconds = 0;   // its length
+        double start = 0;       // where the next wait starts counting
+        double due = 0;         // when the pending wait is over
+        double seconds = 0;     // its length
         bool overLate = false;  // it was over in the frame it began
-        int64_t frame = 0;    // the frame it began in
+        int64_t frame = 0;      // the frame it began in
         bool running = false;
         bool finished = false;
     };

@@ -106,9 +106,10 @@ void World::runFrame(double dt) {
     while (fixedStep_ > 0 && accumulator_ + tolerance >= fixedStep_) {
         if (steps >= mostSteps) {
             if (!warnedDroppedTime_)
-                log().warn("a frame of {} s is longer than the {} s that physics steps through in one frame; it "
-                           "drops the {} s left, and runs behind the game clock (said once per run)",
-                           dt, kLongestFrameDt, accumulator_);
+                log().warn(
+                    "a frame of {} s is longer than the {} s that physics steps through in one frame; it "
+                    "drops the {} s left, and runs behind the game clock (said once per run)",
+                    dt, kLongestFrameDt, accumulator_);
             warnedDroppedTime_ = true;
             accumulator_ = 0;
             break;
@@ -181,8 +182,10 @@ void World::freeTheDead() {
 }
 
 void World::atEndOfFrame(std::function<void()> fn) {
-    if (inFrame_) endOfFrame_.push_back(std::move(fn));
-    else fn();
+    if (inFrame_)
+        endOfFrame_.push_back(std::move(fn));
+    else
+        fn();
 }
 
 // ---------------------------------------------------------------- components
@@ -308,8 +311,10 @@ Object& World::constructObject(std::string name, Scene* scene, Object* parent) {
     raw->constructing_ = true;
     pool_.push_back(std::move(o));
     raw->parent_ = parent;
-    if (parent) parent->children_.push_back(raw);
-    else scene->roots.push_back(raw);
+    if (parent)
+        parent->children_.push_back(raw);
+    else
+        scene->roots.push_back(raw);
     return *raw;
 }
 
@@ -419,7 +424,8 @@ void World::destroyNow(Object& root) {
 std::string World::pathOf(const Object& o) const {
     std::vector<std::string> parts;
     for (const Object* p = &o; p; p = p->parent_) {
-        const std::vector<Object*>* sibs = p->parent_ ? &p->parent_->children_ : (p->scene_ ? &p->scene_->roots : nullptr);
+        const std::vector<Object*>* sibs =
+            p->parent_ ? &p->parent_->children_ : (p->scene_ ? &p->scene_->roots : nullptr);
         int k = 0;
         if (sibs) {
             for (const Object* s : *sibs) {
@@ -476,7 +482,8 @@ Object* World::findInScene(const Scene& s, std::string_view path) const {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view seg =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         cur = pick(*list, seg);
         if (!cur) return nullptr;
         list = &cur->children();

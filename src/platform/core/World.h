@@ -37,7 +37,7 @@ namespace throng {
 
 struct Scene {
     std::string name;
-    std::string file;     // relative to the assets folder, or empty
+    std::string file;  // relative to the assets folder, or empty
     int buildIndex = -1;
     std::vector<Object*> roots;
     bool loaded = true;

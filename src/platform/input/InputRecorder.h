@@ -5,10 +5,9 @@
 // frame delta as a "frame" event at the time the frame began, so nothing in
 // the replay depends on the window's timing.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/input/Input.h"
 

@@ -24,7 +24,8 @@ float coordinate(const nlohmann::json& e, const char* key, const std::string& wh
     const double v = number(e, key, where);
     // Asked before the cast, which is undefined for a value past a float's range.
     if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
-        throw TraceError(where + ": \"" + key + "\" " + e[key].dump() + " is no screen position (pixels from the bottom-left)");
+        throw TraceError(where + ": \"" + key + "\" " + e[key].dump() +
+                         " is no screen position (pixels from the bottom-left)");
     return static_cast<float>(v);
 }
 }  // namespace
@@ -40,14 +41,15 @@ std::vector<TraceEvent> parseTrace(const nlohmann::json& doc, const std::string&
         TraceEvent ev;
         ev.t = number(e, "t", where);
         if (!std::isfinite(ev.t)) throw TraceError(where + ": \"t\" must be a finite number of seconds");
-        if (ev.t < 0)
-            throw TraceError(where + ": \"t\" " + e["t"].dump() + " is negative: game time starts at 0");
+        if (ev.t < 0) throw TraceError(where + ": \"t\" " + e["t"].dump() + " is negative: game time starts at 0");
         if (ev.t < last) throw TraceError(where + ": \"t\" " + e["t"].dump() + " is earlier than the event before it");
         last = ev.t;
         if (!e.contains("type") || !e["type"].is_string()) throw TraceError(where + ": missing \"type\"");
         const std::string type = e["type"].get<std::string>();
         if (type == "down" || type == "move" || type == "up") {
-            ev.type = type == "down" ? TraceEvent::Type::Down : type == "up" ? TraceEvent::Type::Up : TraceEvent::Type::Move;
+            ev.type = type == "down" ? TraceEvent::Type::Down
+                      : type == "up" ? TraceEvent::Type::Up
+                                     : TraceEvent::Type::Move;
             ev.position = Vec2(coordinate(e, "x", where), coordinate(e, "y", where));
         } else if (type == "key") {
             ev.type = TraceEvent::Type::Key;
@@ -58,7 +60,8 @@ std::vector<TraceEvent> parseTrace(const nlohmann::json& doc, const std::string&
             ev.type = TraceEvent::Type::Frame;
             ev.dt = number(e, "dt", where);
             if (!(ev.dt > 0) || !(ev.dt <= kLongestFrameDt))
-                throw TraceError(where + ": \"dt\" " + e["dt"].dump() + " is no frame step: it must be above 0 and at most " +
+                throw TraceError(where + ": \"dt\" " + e["dt"].dump() +
+                                 " is no frame step: it must be above 0 and at most " +
                                  fmt::format("{:g}", kLongestFrameDt) + " s");
         } else if (type == "click") {
             ev.type = TraceEvent::Type::Click;
@@ -94,11 +97,20 @@ void ScriptedInput::poll(double frameTime, InputEvents& out) {
     while (next_ < events_.size() && events_[next_].t <= frameTime + kTolerance) {
         const TraceEvent& e = events_[next_++];
         switch (e.type) {
-            case TraceEvent::Type::Down: out.pointer.push_back({InputEvents::Kind::Down, e.position}); break;
-            case TraceEvent::Type::Up: out.pointer.push_back({InputEvents::Kind::Up, e.position}); break;
-            case TraceEvent::Type::Move: out.pointer.push_back({InputEvents::Kind::Move, e.position}); break;
-            case TraceEvent::Type::Key: out.keys.push_back(e.key); break;
-            case TraceEvent::Type::Frame: break;
+            case TraceEvent::Type::Down:
+                out.pointer.push_back({InputEvents::Kind::Down, e.position});
+                break;
+            case TraceEvent::Type::Up:
+                out.pointer.push_back({InputEvents::Kind::Up, e.position});
+                break;
+            case TraceEvent::Type::Move:
+                out.pointer.push_back({InputEvents::Kind::Move, e.position});
+                break;
+            case TraceEvent::Type::Key:
+                out.keys.push_back(e.key);
+                break;
+            case TraceEvent::Type::Frame:
+                break;
             case TraceEvent::Type::Click: {
                 const std::optional<Vec2> at = resolveClick_ ? resolveClick_(e.path) : std::nullopt;
                 if (!at) {

@@ -16,12 +16,11 @@
 // recorded play replays with its own frame timing.
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/input/Input.h"
 

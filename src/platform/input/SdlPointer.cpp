@@ -61,7 +61,8 @@ bool SdlPointer::handle(const SDL_Event& e) {
                 finger_ = id;
                 byFinger_ = true;
             } else if (byFinger_ && id == finger_) {
-                if (e.type == SDL_FINGERUP) release(p);
+                if (e.type == SDL_FINGERUP)
+                    release(p);
                 else {
                     last_ = p;
                     pending_.pointer.push_back({Kind::Move, p});

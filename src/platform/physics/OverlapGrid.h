@@ -54,7 +54,7 @@ private:
 
     bool overlaps(uint32_t i, const Vec3& p, float r) const;
 
-    std::vector<Entry> entries_;         // grid and large alike
+    std::vector<Entry> entries_;  // grid and large alike
     std::vector<Hot> hot_;
     std::vector<uint8_t> alive_;         // cleared when a collider leaves after the snapshot
     std::vector<uint32_t> large_;        // indexes of entries too big for the grid

@@ -25,14 +25,14 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <unordered_map>
-
-#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
-#include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
@@ -57,9 +57,9 @@ struct Proxy {
     PhysicsWorld* owner = nullptr;
     Collider* collider = nullptr;
     std::unique_ptr<btCollisionShape> shape;
-    BodyRec* body = nullptr;  // null: static
-    bool trigger = false;     // the flag it was placed with
-    int child = -1;           // index in the body's compound
+    BodyRec* body = nullptr;                    // null: static
+    bool trigger = false;                       // the flag it was placed with
+    int child = -1;                             // index in the body's compound
     std::unique_ptr<btCollisionObject> object;  // static only
     btTransform lastStatic;
     btTransform lastChild;  // in the body's frame, as last given to the compound
@@ -78,9 +78,7 @@ struct BodyRec {
     std::vector<BodyRec*> ignored;  // bodies it never touches (ignoreCollisions)
 };
 
-btTransform transformOf(const Vec3& pos, const Quat& rot) {
-    return btTransform(bt(rot), bt(pos));
-}
+btTransform transformOf(const Vec3& pos, const Quat& rot) { return btTransform(bt(rot), bt(pos)); }
 
 // What a collider's shape looks like in Bullet: a unit shape scaled to it.
 Vec3 shapeScale(const Collider& c) {
@@ -142,7 +140,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics;
 
-    std::vector<std::unique_ptr<Proxy>> proxies;  // index = collider->physicsIndex_
+    std::vector<std::unique_ptr<Proxy>> proxies;   // index = collider->physicsIndex_
     std::vector<std::unique_ptr<BodyRec>> bodies;  // index = body->physicsIndex_
     Stats stats;
 
@@ -166,7 +164,9 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------ placement
 
-    BodyRec* recOf(Body* b) { return b && b->physicsIndex_ >= 0 ? bodies[static_cast<std::size_t>(b->physicsIndex_)].get() : nullptr; }
+    BodyRec* recOf(Body* b) {
+        return b && b->physicsIndex_ >= 0 ? bodies[static_cast<std::size_t>(b->physicsIndex_)].get() : nullptr;
+    }
 
     void ensureBodyObjects(BodyRec& r) {
         Body& b = *r.body;
@@ -299,8 +299,10 @@ struct PhysicsWorld::Impl {
     void forgetPairsOf(const Collider& c) {
         const uint64_t s = c.serial();
         for (auto it = touching.begin(); it != touching.end();) {
-            if ((*it >> 32) == s || (*it & 0xffffffffu) == s) it = touching.erase(it);
-            else ++it;
+            if ((*it >> 32) == s || (*it & 0xffffffffu) == s)
+                it = touching.erase(it);
+            else
+                ++it;
         }
     }
 
@@ -445,7 +447,8 @@ struct PhysicsWorld::Impl {
 
     Collider* colliderAt(const btCollisionObject* o, int index) const {
         switch (o->getUserIndex()) {
-            case kStatic: return static_cast<const Proxy*>(o->getUserPointer())->collider;
+            case kStatic:
+                return static_cast<const Proxy*>(o->getUserPointer())->collider;
             case kBodySolid:
             case kBodyTriggers: {
                 const auto* r = static_cast<const BodyRec*>(o->getUserPointer());
@@ -532,8 +535,10 @@ const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
 void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
     auto set = [&](int x, int y) {
-        if (collide) impl_->layerMasks[x] |= 1u << y;
-        else impl_->layerMasks[x] &= ~(1u << y);
+        if (collide)
+            impl_->layerMasks[x] |= 1u << y;
+        else
+            impl_->layerMasks[x] &= ~(1u << y);
     };
     set(a, b);
     set(b, a);
@@ -559,8 +564,10 @@ void PhysicsWorld::addCollider(Collider& c) {
     auto p = std::make_unique<Proxy>();
     p->owner = this;
     p->collider = &c;
-    if (c.shape() == Collider::Shape::Sphere) p->shape = std::make_unique<btSphereShape>(1.0f);
-    else p->shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+    if (c.shape() == Collider::Shape::Sphere)
+        p->shape = std::make_unique<btSphereShape>(1.0f);
+    else
+        p->shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
     p->shape->setUserPointer(p.get());
     c.physicsIndex_ = static_cast<int32_t>(impl_->proxies.size());
     impl_->proxies.push_back(std::move(p));
@@ -649,8 +656,10 @@ void PhysicsWorld::dispatchContacts() {
             for (const auto& c : t->components()) comps.push_back(c.get());
             for (Component* c : comps) {
                 if (!c->isLive()) continue;
-                if (trigger) World::triggerEnter(*c, other);
-                else World::collisionEnter(*c, other);
+                if (trigger)
+                    World::triggerEnter(*c, other);
+                else
+                    World::collisionEnter(*c, other);
             }
         }
     };

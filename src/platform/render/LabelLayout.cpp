@@ -46,7 +46,9 @@ int lineCount(std::string_view text) { return 1 + static_cast<int>(std::count(te
 
 // The block of `lines` lines from the first one's capital tops to the last
 // one's baseline, letter heights.
-float blockHeight(int lines, const TextMetrics& m) { return static_cast<float>(lines - 1) * (m.ascent - m.descent) + 1.0f; }
+float blockHeight(int lines, const TextMetrics& m) {
+    return static_cast<float>(lines - 1) * (m.ascent - m.descent) + 1.0f;
+}
 
 struct Placing {
     Vec2 half;  // half the rectangle, rim included
@@ -127,8 +129,8 @@ std::vector<PlacedLabel> LabelLayout::place(const Camera& camera, Vec2 screen, c
         out.anchor = Vec2(v.x * screen.x, v.y * screen.y);
         out.letterHeight = size * focal / v.z;
         const float h = out.letterHeight;
-        const Placing p{Vec2(0.5f * width * h + kRim * h, 0.5f * blockHeight(lineCount(l.text), metrics) * h + kRim * h),
-                        kGap * h};
+        const Placing p{
+            Vec2(0.5f * width * h + kRim * h, 0.5f * blockHeight(lineCount(l.text), metrics) * h + kRim * h), kGap * h};
         out.rect = centredOn(out.anchor, p.half);
         if (!overlaps(out.rect, whole)) continue;
         seen.push_back(std::move(out));
@@ -138,7 +140,8 @@ std::vector<PlacedLabel> LabelLayout::place(const Camera& camera, Vec2 screen, c
 
     std::vector<std::size_t> order(seen.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return seen[a].depth < seen[b].depth; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return seen[a].depth < seen[b].depth; });
 
     std::unordered_map<uint64_t, Vec2> moved;
     // What the interface keeps clear, then the labels placed so far, each

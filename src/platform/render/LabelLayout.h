@@ -39,22 +39,22 @@ struct TextMetrics {
 };
 
 struct LabelRequest {
-    Vec3 at;                 // world point it is centred on
+    Vec3 at;  // world point it is centred on
     std::string text;
-    float size = 1;          // letter height, world units
-    float maxWidth = 0;      // widest it may be, world units; 0: no limit
-    uint64_t key = 0;        // the same label from frame to frame (its object's serial)
+    float size = 1;                // letter height, world units
+    float maxWidth = 0;            // widest it may be, world units; 0: no limit
+    uint64_t key = 0;              // the same label from frame to frame (its object's serial)
     const void* source = nullptr;  // handed back untouched
 };
 
 struct PlacedLabel {
     const void* source = nullptr;
     std::string text;
-    ScreenRect rect;       // the letters and their rim, screen pixels from the bottom-left
+    ScreenRect rect;         // the letters and their rim, screen pixels from the bottom-left
     float letterHeight = 0;  // pixels
-    Vec2 anchor{0};        // where its object projects
-    float depth = 0;       // in front of the camera, world units
-    bool clear = true;     // false: no free place was found; drawn where it is
+    Vec2 anchor{0};          // where its object projects
+    float depth = 0;         // in front of the camera, world units
+    bool clear = true;       // false: no free place was found; drawn where it is
 };
 
 class LabelLayout {

@@ -54,8 +54,8 @@ fs::path Assets::resolve(std::string_view relative) const {
     if (text.empty()) throw AssetError("an empty asset path; name a file inside the assets folder");
     for (const char ch : text)
         if (isControl(static_cast<unsigned char>(ch)))
-            throw AssetError(shownName(text) + " holds the control character " + hexByte(static_cast<unsigned char>(ch)) +
-                             "; an asset path is printable text");
+            throw AssetError(shownName(text) + " holds the control character " +
+                             hexByte(static_cast<unsigned char>(ch)) + "; an asset path is printable text");
     if (text.size() > kPathLimit)
         throw AssetError(shownName(text) + " is too long: an asset path is at most " + std::to_string(kPathLimit) +
                          " characters");
@@ -67,8 +67,7 @@ fs::path Assets::resolve(std::string_view relative) const {
             throw AssetError(shownName(text) + " holds a name of " + std::to_string(part.native().size()) +
                              " characters; a file or folder name is at most " + std::to_string(kNameLimit));
     fs::path norm = p.lexically_normal();
-    if (!norm.empty() && *norm.begin() == "..")
-        throw AssetError(shownName(text) + " leaves the assets folder");
+    if (!norm.empty() && *norm.begin() == "..") throw AssetError(shownName(text) + " leaves the assets folder");
     // The error_code form: the system may still refuse the path (a link loop,
     // a folder that cannot be searched), and that is the path's problem to
     // report, not a reason to stop the game.
@@ -76,8 +75,7 @@ fs::path Assets::resolve(std::string_view relative) const {
     fs::path full = fs::weakly_canonical(root_ / norm, ec);
     if (ec) throw AssetError(shownName(text) + " cannot be looked up in the assets folder: " + ec.message());
     auto rel = full.lexically_relative(root_);
-    if (rel.empty() || *rel.begin() == "..")
-        throw AssetError(shownName(text) + " leads outside the assets folder");
+    if (rel.empty() || *rel.begin() == "..") throw AssetError(shownName(text) + " leads outside the assets folder");
     return full;
 }
 

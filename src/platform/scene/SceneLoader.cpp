@@ -8,8 +8,8 @@
 
 #include <charconv>
 #include <deque>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -46,8 +46,8 @@ TemplateCache& cacheOf(World& w) {
     return *raw;
 }
 
-const std::set<std::string> kObjectKeys = {"name", "id", "active", "template", "instance", "position", "euler",
-                                           "scale", "components", "children"};
+const std::set<std::string> kObjectKeys = {"name",     "id",    "active", "template",   "instance",
+                                           "position", "euler", "scale",  "components", "children"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 
 // An object may sit at most this deep (a root is at depth 1), counting the
@@ -197,10 +197,13 @@ public:
         } else if (doc.is_object()) {
             for (auto it = doc.begin(); it != doc.end(); ++it)
                 if (it.key() != "name" && it.key() != "objects")
-                    problem(nullptr, "", "unknown key '" + it.key() + "' at the top (expected \"name\" and \"objects\")");
+                    problem(nullptr, "",
+                            "unknown key '" + it.key() + "' at the top (expected \"name\" and \"objects\")");
             if (doc.contains("name")) {
-                if (doc["name"].is_string()) scene_.name = doc["name"].get<std::string>();
-                else problem(nullptr, "", "\"name\" must be a text");
+                if (doc["name"].is_string())
+                    scene_.name = doc["name"].get<std::string>();
+                else
+                    problem(nullptr, "", "\"name\" must be a text");
             }
             if (doc.contains("objects")) objects = &doc["objects"];
         }
@@ -253,7 +256,8 @@ public:
         } catch (const SceneLoadError& e) {
             // A template that includes itself is still being built; its own
             // failure is remembered when that build ends.
-            if (!loader_.loadingTemplate(key)) loader_.failedTemplates_.emplace(key, placeText(current_, currentField_));
+            if (!loader_.loadingTemplate(key))
+                loader_.failedTemplates_.emplace(key, placeText(current_, currentField_));
             std::string msg = "the template file '" + name + "' has problems:";
             for (const auto& p : e.problems) msg += "\n    " + p;
             throw FieldError(msg);
@@ -325,7 +329,8 @@ private:
             name = original->name();
         } else {
             // An instance that failed is reported on its "instance" already.
-            if (!isInstance || j.contains("name")) problem(&entry, "name", "every object needs a non-empty \"name\" text");
+            if (!isInstance || j.contains("name"))
+                problem(&entry, "name", "every object needs a non-empty \"name\" text");
             name = entry.segment;
         }
         Object* o = nullptr;
@@ -348,21 +353,27 @@ private:
         if (name.find('/') != std::string::npos) problem(path, "name", "a name may not contain '/'");
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!kObjectKeys.count(it.key()))
-                problem(path, "", "unknown key '" + it.key() +
-                                      "' (an object has name, id, active, template, instance, position, euler, "
-                                      "scale, components, children)");
+                problem(path, "",
+                        "unknown key '" + it.key() +
+                            "' (an object has name, id, active, template, instance, position, euler, "
+                            "scale, components, children)");
         if (j.contains("id")) {
-            if (!j["id"].is_string()) problem(path, "id", "expected a text");
+            if (!j["id"].is_string())
+                problem(path, "id", "expected a text");
             else if (!ids_.emplace(j["id"].get<std::string>(), &o).second)
                 problem(path, "id", "the id '" + j["id"].get<std::string>() + "' is used twice");
         }
         if (j.contains("active")) {
-            if (j["active"].is_boolean()) o.activeSelf_ = j["active"].get<bool>();
-            else problem(path, "active", "expected true or false, got " + detail::jsonKind(j["active"]));
+            if (j["active"].is_boolean())
+                o.activeSelf_ = j["active"].get<bool>();
+            else
+                problem(path, "active", "expected true or false, got " + detail::jsonKind(j["active"]));
         }
         if (j.contains("template")) {
-            if (j["template"].is_boolean()) o.isTemplate_ = j["template"].get<bool>();
-            else problem(path, "template", "expected true or false, got " + detail::jsonKind(j["template"]));
+            if (j["template"].is_boolean())
+                o.isTemplate_ = j["template"].get<bool>();
+            else
+                problem(path, "template", "expected true or false, got " + detail::jsonKind(j["template"]));
         }
         Vec3 v(0.0f);
         if (readVec3(j, "position", v, path)) o.setLocalPosition(v);
@@ -371,7 +382,8 @@ private:
 
         if (j.contains("components")) {
             const Json& comps = j["components"];
-            if (!comps.is_array()) problem(path, "components", "expected a list of components");
+            if (!comps.is_array())
+                problem(path, "components", "expected a list of components");
             else
                 for (const Json& c : comps) buildComponent(c, o, path, instance);
         }
@@ -419,8 +431,10 @@ private:
                 }
         Component& c = existing ? *existing : o.addComponentOfType(*type);
         if (j.contains("enabled")) {
-            if (j["enabled"].is_boolean()) c.setEnabled(j["enabled"].get<bool>());
-            else problem(path, typeName + ".enabled", "expected true or false");
+            if (j["enabled"].is_boolean())
+                c.setEnabled(j["enabled"].get<bool>());
+            else
+                problem(path, typeName + ".enabled", "expected true or false");
         }
         if (!j.contains("fields")) return;
         const Json& fields = j["fields"];
@@ -435,8 +449,9 @@ private:
                 std::string known;
                 for (const auto& d : type->fields)
                     if (d->role == FieldRole::Setting) known += (known.empty() ? "" : ", ") + d->name;
-                problem(path, where, "unknown field" + (known.empty() ? std::string(" (this type has no settings)")
-                                                                      : " (the settings are: " + known + ")"));
+                problem(path, where,
+                        "unknown field" + (known.empty() ? std::string(" (this type has no settings)")
+                                                         : " (the settings are: " + known + ")"));
                 continue;
             }
             if (f->role != FieldRole::Setting) {
@@ -452,8 +467,9 @@ private:
                 if (f->hasRange && it.value().is_number()) {
                     const double v = it.value().get<double>();
                     if (v < f->rangeMin || v > f->rangeMax)
-                        throw FieldError(it.value().dump() + " is outside " + detail::floatJson(f->rangeMin, true).dump() +
-                                         " to " + detail::floatJson(f->rangeMax, true).dump());
+                        throw FieldError(it.value().dump() + " is outside " +
+                                         detail::floatJson(f->rangeMin, true).dump() + " to " +
+                                         detail::floatJson(f->rangeMax, true).dump());
                 }
             } catch (const FieldError& e) {
                 problem(path, where, e.what());

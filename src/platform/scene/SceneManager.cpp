@@ -30,8 +30,10 @@ void SceneManager::loadNow(int buildIndex, AsyncSceneLoad* request) {
     }
     const bool asLevel = !levelFile_.empty() && buildIndex != 0;
     try {
-        if (asLevel) loader_->loadReplacingPath(levelFile_, buildIndex);
-        else loader_->loadBuildIndex(buildIndex);
+        if (asLevel)
+            loader_->loadReplacingPath(levelFile_, buildIndex);
+        else
+            loader_->loadBuildIndex(buildIndex);
         if (request) request->isDone = true;
     } catch (const SceneLoadError& e) {
         if (asLevel)

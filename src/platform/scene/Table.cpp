@@ -56,7 +56,9 @@ void appendTextPreview(const std::string& s, std::string& out, std::size_t limit
 void appendPreview(const Json& j, std::string& out, std::size_t limit) {
     if (out.size() > limit) return;
     switch (j.type()) {
-        case Json::value_t::string: appendTextPreview(j.get_ref<const std::string&>(), out, limit); return;
+        case Json::value_t::string:
+            appendTextPreview(j.get_ref<const std::string&>(), out, limit);
+            return;
         case Json::value_t::array: {
             out += '[';
             bool first = true;
@@ -84,7 +86,9 @@ void appendPreview(const Json& j, std::string& out, std::size_t limit) {
             out += '}';
             return;
         }
-        default: out += j.dump(); return;  // null, a boolean or a number: a few characters
+        default:
+            out += j.dump();
+            return;  // null, a boolean or a number: a few characters
     }
 }
 
@@ -95,15 +99,22 @@ std::string jsonKind(const Json& j) {
     appendPreview(j, text, kPreviewChars);
     if (text.size() > kPreviewChars) text = text.substr(0, kPreviewChars - 3) + "...";
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "the boolean " + text;
-        case Json::value_t::string: return "the text " + text;
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "the boolean " + text;
+        case Json::value_t::string:
+            return "the text " + text;
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "the number " + text;
-        case Json::value_t::array: return "an array " + text;
-        case Json::value_t::object: return "an object " + text;
-        default: return text;
+        case Json::value_t::number_float:
+            return "the number " + text;
+        case Json::value_t::array:
+            return "an array " + text;
+        case Json::value_t::object:
+            return "an object " + text;
+        default:
+            return text;
     }
 }
 

@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,8 +32,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Object.h"
 #include "platform/scene/TypeInfo.h"
@@ -225,7 +224,9 @@ struct FieldCodec<Quat> {
 template <>
 struct FieldCodec<Color> {
     static std::string typeName() { return "[r, g, b, a]"; }
-    static Json dump(const Color& c, const DumpContext&) { return FloatArrayCodec<4, Vec4>::dump(Vec4(c.r, c.g, c.b, c.a)); }
+    static Json dump(const Color& c, const DumpContext&) {
+        return FloatArrayCodec<4, Vec4>::dump(Vec4(c.r, c.g, c.b, c.a));
+    }
     static void load(Color& c, const Json& j, LoadContext&) {
         Vec4 v(1.0f);
         FloatArrayCodec<4, Vec4>::load(v, j, 3);
@@ -277,13 +278,15 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             auto [objPart, typePart] = detail::splitComponentRef(text);
             Object* o = res->resolveObject(objPart);
             T* found = nullptr;
-            if (!typePart.empty()) found = dynamic_cast<T*>(detail::findComponentByName(*o, typePart));
-            else found = o->getComponent<T>();
+            if (!typePart.empty())
+                found = dynamic_cast<T*>(detail::findComponentByName(*o, typePart));
+            else
+                found = o->getComponent<T>();
             if (!found)
-                throw FieldError("'" + text + "' has no " +
-                                 (typePart.empty() ? std::string(T::kTypeName) : std::string(typePart)) +
-                                 " component" + (typePart.empty() ? "" : " of the kind this field takes (" +
-                                                                             std::string(T::kTypeName) + ")"));
+                throw FieldError(
+                    "'" + text + "' has no " + (typePart.empty() ? std::string(T::kTypeName) : std::string(typePart)) +
+                    " component" +
+                    (typePart.empty() ? "" : " of the kind this field takes (" + std::string(T::kTypeName) + ")"));
             r = Ref<T>(found);
         });
     }
@@ -314,7 +317,8 @@ struct FieldCodec<Template> {
             t.file = "templates/" + file;
             return;
         }
-        if (!j.is_string()) throw FieldError("expected a template: an object path or {\"file\": ...}, got " + detail::jsonKind(j));
+        if (!j.is_string())
+            throw FieldError("expected a template: an object path or {\"file\": ...}, got " + detail::jsonKind(j));
         std::string text = j.get<std::string>();
         ctx.defer([&t, text, res = ctx.resolver] { t.object = Ref<Object>(res->resolveObject(text)); });
     }
@@ -506,8 +510,10 @@ const TypeInfo& typeInfoOf() {
     static_assert(std::is_base_of_v<Component, T>);
     static const TypeInfo info = [] {
         TypeInfo i;
-        if constexpr (detail::HasTypeName<T>::value) i.name = std::string(T::kTypeName);
-        else i.name = typeid(T).name();
+        if constexpr (detail::HasTypeName<T>::value)
+            i.name = std::string(T::kTypeName);
+        else
+            i.name = typeid(T).name();
         i.callbacks = detail::CallbackProbe::flagsOf<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             i.create = [] { return std::unique_ptr<Component>(new T()); };

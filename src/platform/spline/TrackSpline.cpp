@@ -52,9 +52,10 @@ void TrackSpline::onCreate() {
     const int n = controlPointCount();
     const bool wellFormed = n == 0 || (closed ? n % 3 == 0 && n >= 3 : n >= 4 && (n - 1) % 3 == 0);
     if (!wellFormed)
-        log().warn("{}: TrackSpline has {} control points; an open spline needs 3 per segment plus 1, a closed "
-                   "one 3 per segment; the points beyond the last whole segment are ignored",
-                   world().pathOf(object()), n);
+        log().warn(
+            "{}: TrackSpline has {} control points; an open spline needs 3 per segment plus 1, a closed "
+            "one 3 per segment; the points beyond the last whole segment are ignored",
+            world().pathOf(object()), n);
 }
 
 void TrackSpline::onDrawGizmos(Gizmos& g) {

@@ -1,14 +1,14 @@
 #include "platform/store/SettingsStore.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <limits>
-#include <sstream>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
@@ -162,9 +162,10 @@ void SettingsStore::load(bool mayPutAside) {
 void SettingsStore::keepGoodKeys(const std::string& bad, bool mayPutAside) {
     const std::string kept = std::to_string(values_.size()) + (values_.size() == 1 ? " key" : " keys");
     if (!mayPutAside) {
-        log().warn("settings: {} has bad values ({}); those play on from their defaults, the other {} kept, the file "
-                   "is left as it is",
-                   file_.string(), bad, kept);
+        log().warn(
+            "settings: {} has bad values ({}); those play on from their defaults, the other {} kept, the file "
+            "is left as it is",
+            file_.string(), bad, kept);
         return;
     }
     // The damaged file is copied, not moved, and then replaced by the keys
@@ -174,17 +175,19 @@ void SettingsStore::keepGoodKeys(const std::string& bad, bool mayPutAside) {
     std::error_code ec;
     fs::copy_file(file_, aside, ec);
     if (ec) {
-        log().warn("settings: {} has bad values ({}) and cannot be copied aside ({}); those play on from their "
-                   "defaults, the other {} kept",
-                   file_.string(), bad, ec.message(), kept);
+        log().warn(
+            "settings: {} has bad values ({}) and cannot be copied aside ({}); those play on from their "
+            "defaults, the other {} kept",
+            file_.string(), bad, ec.message(), kept);
         return;
     }
     putAside_ = aside;
     std::string error;
     if (!save(error)) {
-        log().warn("settings: {} has bad values ({}); kept as {}, those play on from their defaults, the other {} "
-                   "kept; the mended file cannot be saved yet ({})",
-                   file_.string(), bad, aside.string(), kept, error);
+        log().warn(
+            "settings: {} has bad values ({}); kept as {}, those play on from their defaults, the other {} "
+            "kept; the mended file cannot be saved yet ({})",
+            file_.string(), bad, aside.string(), kept, error);
         unsaved_ = refused_ = true;
         return;
     }

@@ -78,9 +78,9 @@ private:
     std::filesystem::path file_;
     std::filesystem::path putAside_;
     std::map<std::string, int> values_;
-    bool saving_ = false;    // open() on a file, not openReadOnly()
-    bool unsaved_ = false;   // a write since the last save
-    bool refused_ = false;   // the last save failed (and was warned about)
+    bool saving_ = false;   // open() on a file, not openReadOnly()
+    bool unsaved_ = false;  // a write since the last save
+    bool refused_ = false;  // the last save failed (and was warned about)
 };
 
 }  // namespace throng

@@ -11,8 +11,10 @@ namespace throng {
 float ease(Ease e, float t) {
     t = vec::clamp01(t);
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InOutSine: return 0.5f - 0.5f * std::cos(glm::pi<float>() * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InOutSine:
+            return 0.5f - 0.5f * std::cos(glm::pi<float>() * t);
     }
     return t;
 }
@@ -59,9 +61,8 @@ void Tweens::start(Tween t) {
     // N reads 0 in that frame's tween stage.
     t.startTime = world_.time();
     Object* target = t.object.get();
-    std::erase_if(tweens_, [&](const Tween& old) {
-        return old.object.get() == target && sameChannel(old.kind, t.kind);
-    });
+    std::erase_if(tweens_,
+                  [&](const Tween& old) { return old.object.get() == target && sameChannel(old.kind, t.kind); });
     tweens_.push_back(std::move(t));
 }
 
@@ -81,9 +82,12 @@ void Tweens::advanceTweens(float /*dt*/) {
         if (!o) return true;
         if (!t.begun) {
             t.begun = true;
-            if (t.kind == Kind::RotateLocal) t.fromRotation = o->localRotation();
-            else if (t.kind == Kind::RotateWorld) t.fromRotation = o->rotation();
-            else t.fromScale = o->localScale();
+            if (t.kind == Kind::RotateLocal)
+                t.fromRotation = o->localRotation();
+            else if (t.kind == Kind::RotateWorld)
+                t.fromRotation = o->rotation();
+            else
+                t.fromScale = o->localScale();
         }
         const double elapsed = now - t.startTime;
         const double d = t.duration;

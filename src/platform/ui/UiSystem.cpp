@@ -67,8 +67,10 @@ void UiSystem::layOutBelow(Object& o, const ScreenRect& rect, float scale) {
     for (Object* child : o.children()) {
         // A canvas under this one lays out its own widgets.
         if (child->getComponent<Canvas>()) continue;
-        if (UiRect* r = child->getComponent<UiRect>()) layOutOne(*r, rect, scale);
-        else layOutBelow(*child, rect, scale);
+        if (UiRect* r = child->getComponent<UiRect>())
+            layOutOne(*r, rect, scale);
+        else
+            layOutBelow(*child, rect, scale);
     }
 }
 

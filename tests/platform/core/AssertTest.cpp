@@ -1,13 +1,12 @@
 // The engine's checks of its callers run in the build the tests use, and a
 // broken rule stops the game with a line that says which.
 
-#include "platform/core/Assert.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "platform/core/Assert.h"
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
-
-#include <gtest/gtest.h>
 
 #include "support/Frames.h"
 #include "support/Recorder.h"
@@ -116,10 +116,8 @@ TEST(DelayedDestroy, TakesEffectAtTheEndOfTheFirstFrameThatReachesTheDelay) {
     };
     // Frames are 1/60 s long, so frame n ends at game time n / 60.
     const Case cases[] = {
-        {"due exactly on a frame", 0, 0.1, 6},
-        {"float delay a hair above a frame", 0, 0.1f, 6},
-        {"requested mid-run", 3, 0.05, 6},
-        {"just past a frame", 0, 0.0334, 3},
+        {"due exactly on a frame", 0, 0.1, 6}, {"float delay a hair above a frame", 0, 0.1f, 6},
+        {"requested mid-run", 3, 0.05, 6},     {"just past a frame", 0, 0.0334, 3},
         {"shorter than a frame", 2, 0.001, 3},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/Frames.h"
 #include "support/Recorder.h"
@@ -27,8 +27,8 @@ TEST(FrameOrder, ConstructedTreeIsSilentUntilFinishedThenDepthFirstParentBeforeC
 
     world.finishConstruction(a);
 
-    EXPECT_EQ(log, (CallLog{"A:create", "A:enable", "B:create", "B:enable", "D:create", "D:enable", "C:create",
-                            "C:enable"}));
+    EXPECT_EQ(
+        log, (CallLog{"A:create", "A:enable", "B:create", "B:enable", "D:create", "D:enable", "C:create", "C:enable"}));
     EXPECT_TRUE(d.activeInHierarchy());
 }
 
@@ -53,8 +53,8 @@ TEST(FrameOrder, FramesRunStartPhysicsFrameRoutinesAfterThenDestruction) {
     world.runFrame(kFrameDt);
     // B was asked to go during A's onFrame; it still has its own callbacks in
     // this frame and goes at its end.
-    EXPECT_EQ(takeLog(log), (CallLog{"A:physics", "B:physics", "A:frame", "B:frame", "A:routine", "A:after",
-                                     "B:after", "B:disable", "B:destroy"}));
+    EXPECT_EQ(takeLog(log), (CallLog{"A:physics", "B:physics", "A:frame", "B:frame", "A:routine", "A:after", "B:after",
+                                     "B:disable", "B:destroy"}));
 
     world.runFrame(kFrameDt);
     EXPECT_EQ(takeLog(log), (CallLog{"A:physics", "A:frame", "A:routine", "A:after"}));
@@ -72,13 +72,10 @@ TEST(FrameOrder, ComponentMadeDuringAFrameGetsNoFrameCallbacksUntilItStartsInThe
         CallLog firstFrame;
     };
     const Case cases[] = {
-        {"onFrame, on a running object", false, addToHost,
-         {"A:start", "A:frame", "N:create", "N:enable", "A:after"}},
-        {"onFrame, on a new object", false, addOnNewObject,
-         {"A:start", "A:frame", "N:create", "N:enable", "A:after"}},
+        {"onFrame, on a running object", false, addToHost, {"A:start", "A:frame", "N:create", "N:enable", "A:after"}},
+        {"onFrame, on a new object", false, addOnNewObject, {"A:start", "A:frame", "N:create", "N:enable", "A:after"}},
         // Made before this frame's onFrame walk, yet still left out of it.
-        {"onStart, on a running object", true, addToHost,
-         {"A:start", "N:create", "N:enable", "A:frame", "A:after"}},
+        {"onStart, on a running object", true, addToHost, {"A:start", "N:create", "N:enable", "A:frame", "A:after"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,8 +92,8 @@ TEST(FrameOrder, ComponentMadeDuringAFrameGetsNoFrameCallbacksUntilItStartsInThe
         EXPECT_EQ(takeLog(log), c.firstFrame);
 
         world.runFrame(kFrameDt);
-        EXPECT_EQ(takeLog(log), (CallLog{"N:start", "A:physics", "N:physics", "A:frame", "N:frame", "A:after",
-                                         "N:after"}));
+        EXPECT_EQ(takeLog(log),
+                  (CallLog{"N:start", "A:physics", "N:physics", "A:frame", "N:frame", "A:after", "N:after"}));
     }
 }
 
@@ -181,8 +178,7 @@ TEST(FrameOrder, AComponentToggledDuringAWalkIsVisitedOnceInEachWalk) {
     };
     world.runFrame(kFrameDt);
     EXPECT_EQ(takeLog(log), (CallLog{"A:physics", "B:physics", "C:physics", "A:frame", "B:disable", "B:enable",
-                                     "C:frame", "C:disable", "C:enable", "B:frame", "A:after", "B:after",
-                                     "C:after"}));
+                                     "C:frame", "C:disable", "C:enable", "B:frame", "A:after", "B:after", "C:after"}));
 }
 
 }  // namespace

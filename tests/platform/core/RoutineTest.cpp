@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/Frames.h"
 
@@ -85,9 +85,8 @@ TEST(Routines, ZeroWaitResumesInTheNextFrameEvenWhenStartedInOnFrame) {
         SCOPED_TRACE(c.name);
         World w;
         Waiter& host = w.createObject("Host").addComponent<Waiter>();
-        atFrame(w, c.startFrame, [&] {
-            host.startRoutine(c.useNextFrame ? host.nextFrameThenMark() : host.waitThenMark(0));
-        });
+        atFrame(w, c.startFrame,
+                [&] { host.startRoutine(c.useNextFrame ? host.nextFrameThenMark() : host.waitThenMark(0)); });
         stepFrames(w, 8);
         EXPECT_EQ(host.resumedInFrame, c.startFrame + 1);
     }
@@ -101,13 +100,9 @@ TEST(Routines, TimedWaitResumesInTheFirstFrameThatReachesIt) {
     };
     // Frame n ends at game time n / 60.
     const Case cases[] = {
-        {0, 0.1f, 6},    // 0.1f is a hair above 0.1 and must not cost a frame
-        {0, 0.1, 6},
-        {0, 0.11, 7},
-        {2, 0.05, 5},    // measured from the time of the frame it began in
-        {3, 0.001, 4},
-        {3, 0.5f, 33},
-        {600, 1.0f, 660},
+        {0, 0.1f, 6},                                   // 0.1f is a hair above 0.1 and must not cost a frame
+        {0, 0.1, 6},      {0, 0.11, 7},  {2, 0.05, 5},  // measured from the time of the frame it began in
+        {3, 0.001, 4},    {3, 0.5f, 33}, {600, 1.0f, 660},
         {600, 0.3f, 618},  // late in a run, where the sum of frames is large
     };
     for (const Case& c : cases) {
@@ -123,7 +118,9 @@ TEST(Routines, TimedWaitResumesInTheFirstFrameThatReachesIt) {
     }
 }
 
-std::vector<double> repeated(int n, double seconds) { return std::vector<double>(static_cast<std::size_t>(n), seconds); }
+std::vector<double> repeated(int n, double seconds) {
+    return std::vector<double>(static_cast<std::size_t>(n), seconds);
+}
 std::vector<double> then(std::vector<double> waits, std::initializer_list<double> more) {
     waits.insert(waits.end(), more);
     return waits;
@@ -143,7 +140,9 @@ TEST(Routines, WaitsInASequenceCountFromWhenTheOneBeforeWasDue) {
     // Frame n ends at game time n / 60.
     const Case cases[] = {
         // A gain of 20: one runner every 0.025 s, the last at 0.5 s, then 0.6 s.
-        {"twenty waits of 0.5f / 20, then 0.6f", 0, then(repeated(20, 0.5f / 20), {0.6f}),
+        {"twenty waits of 0.5f / 20, then 0.6f",
+         0,
+         then(repeated(20, 0.5f / 20), {0.6f}),
          {{0, 2}, {1, 3}, {2, 5}, {19, 30}, {20, 66}}},
         // Ten bulbs lit, then darkened, over 1.2 s each.
         {"twenty waits of 0.12f", 0, repeated(20, 0.12f), {{0, 8}, {1, 15}, {9, 72}, {19, 144}}},

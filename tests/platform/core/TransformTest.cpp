@@ -1,6 +1,6 @@
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "support/Frames.h"
 #include "support/MathMatchers.h"
@@ -133,9 +133,8 @@ TEST(Euler, SingleAxisTurnsFollowTheRightHandedYUpConvention) {
 
 TEST(Euler, AnglesRoundTripThroughARotation) {
     const Vec3 angles[] = {
-        {0, 0, 0},       {10, 20, 30},   {45, 0, 0},      {0, 90, 0},     {0, 180, 0},    {0, 270, 0},
-        {0, 359.5f, 0},  {300, 10, 20},  {89, 45, 45},    {271, 200, 350}, {15, 135, 180}, {330, 300, 90},
-        {0, 0, 359.9f}, {60, 0, 270},
+        {0, 0, 0},     {10, 20, 30}, {45, 0, 0},      {0, 90, 0},     {0, 180, 0},    {0, 270, 0},    {0, 359.5f, 0},
+        {300, 10, 20}, {89, 45, 45}, {271, 200, 350}, {15, 135, 180}, {330, 300, 90}, {0, 0, 359.9f}, {60, 0, 270},
     };
     for (const Vec3& e : angles) {
         SCOPED_TRACE(::testing::Message() << e.x << ", " << e.y << ", " << e.z);

@@ -1,9 +1,8 @@
-#include "platform/analytics/Analytics.h"
+#include <gtest/gtest.h>
 
 #include <sstream>
 
-#include <gtest/gtest.h>
-
+#include "platform/analytics/Analytics.h"
 #include "support/CapturedLog.h"
 #include "support/Frames.h"
 #include "support/TempDir.h"

@@ -1,10 +1,9 @@
-#include "platform/audio/Audio.h"
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include <gtest/gtest.h>
-
+#include "platform/audio/Audio.h"
 #include "support/CapturedLog.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,6 @@
-#include "platform/haptics/Haptics.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/haptics/Haptics.h"
 #include "support/CapturedLog.h"
 
 namespace throng::test {

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"

@@ -4,7 +4,6 @@
 // finger not pressing twice.
 
 #include <SDL.h>
-
 #include <gtest/gtest.h>
 
 #include "platform/input/SdlPointer.h"

@@ -1,15 +1,14 @@
 // The overlap grid on its own: a snapshot of colliders, queried by spheres.
 
-#include "platform/physics/OverlapGrid.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/OverlapGrid.h"
 
 namespace throng::test {
 namespace {

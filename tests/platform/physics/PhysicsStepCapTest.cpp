@@ -1,10 +1,10 @@
 // How many fixed physics steps one frame takes: all of them up to the
 // longest frame step the game allows, and no more however long the frame.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/World.h"
 #include "support/CapturedLog.h"

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
@@ -132,7 +132,9 @@ TEST(Physics, TheOverlapQueryHoldsForCollidersFarBeyondTheGrid) {
     const struct {
         const char* name;
         Vec3 at;
-    } placed[] = {{"Far", Vec3(1.1e10f, 0, 0)}, {"FarBack", Vec3(0, 0, -3e38f)}, {"Lost", Vec3(NAN, 0, 0)},
+    } placed[] = {{"Far", Vec3(1.1e10f, 0, 0)},
+                  {"FarBack", Vec3(0, 0, -3e38f)},
+                  {"Lost", Vec3(NAN, 0, 0)},
                   {"Near", Vec3(0, 0, 0)}};
     for (const auto& p : placed) {
         Object& o = world.createObject(p.name);

@@ -2,10 +2,10 @@
 // the application's target rate whatever the display's refresh, and game
 // time keeps to the clock.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <gtest/gtest.h>
 
 #include "platform/render/FramePacer.h"
 #include "support/LeaderRig.h"
@@ -80,7 +80,7 @@ private:
 struct PacedRun {
     int framesInLastSecond = 0;  // frames begun from 2 s to 3 s of the clock
     double gameTime = 0, clockTime = 0;
-    float offset = 0;            // the leader's sideways offset at the end
+    float offset = 0;  // the leader's sideways offset at the end
 };
 
 // Plays 3 s of the clock as the window does: each frame takes its delta

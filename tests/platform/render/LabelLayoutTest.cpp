@@ -1,5 +1,3 @@
-#include "platform/render/LabelLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LabelLayout.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Widgets.h"
 
@@ -44,7 +43,8 @@ protected:
         return r;
     }
 
-    std::vector<PlacedLabel> place(const std::vector<LabelRequest>& labels, const std::vector<ScreenRect>& keepClear = {}) {
+    std::vector<PlacedLabel> place(const std::vector<LabelRequest>& labels,
+                                   const std::vector<ScreenRect>& keepClear = {}) {
         return layout.place(*camera, {kScreen, kScreen}, labels, keepClear, evenLetters());
     }
 
@@ -73,15 +73,16 @@ TEST_F(LabelLayoutTest, TheNearerLabelKeepsItsPlaceAndTheFartherOneTakesTheNeare
     EXPECT_TRUE(count.clear && gate.clear);
     // Straight up or down, just far enough to leave both their gaps.
     EXPECT_FLOAT_EQ(gate.rect.centre().x, 500);
-    const float least = 0.5f * (count.rect.size.y + gate.rect.size.y) +
-                        LabelLayout::kGap * (count.letterHeight + gate.letterHeight);
+    const float least =
+        0.5f * (count.rect.size.y + gate.rect.size.y) + LabelLayout::kGap * (count.letterHeight + gate.letterHeight);
     EXPECT_NEAR(std::abs(gate.rect.centre().y - 500), least, 0.5f);
 }
 
 TEST_F(LabelLayoutTest, ManyLabelsOnOneSpotAllFindPlacesApart) {
     std::vector<LabelRequest> labels;
     for (int i = 0; i < 20; ++i)
-        labels.push_back(label(("X" + std::to_string(i + 1)).c_str(), {0.1f * static_cast<float>(i), 0, 12.0f + static_cast<float>(i)},
+        labels.push_back(label(("X" + std::to_string(i + 1)).c_str(),
+                               {0.1f * static_cast<float>(i), 0, 12.0f + static_cast<float>(i)},
                                static_cast<uint64_t>(i)));
     const auto placed = place(labels);
     ASSERT_EQ(placed.size(), labels.size());

@@ -1,15 +1,16 @@
-#include "platform/render/Motion.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "platform/render/Motion.h"
 
 namespace throng::test {
 namespace {
 
 TEST(MotionTest, AnimatorStatesNameTheirPosesAndAnythingElseStandsIdle) {
-    const std::pair<const char*, Pose> cases[] = {{"Idle", Pose::Idle},   {"Walking", Pose::Walking}, {"Win", Pose::Win},
-                                                  {"Defeat", Pose::Defeat}, {"Dance", Pose::Idle},     {"", Pose::Idle}};
+    const std::pair<const char*, Pose> cases[] = {{"Idle", Pose::Idle},  {"Walking", Pose::Walking},
+                                                  {"Win", Pose::Win},    {"Defeat", Pose::Defeat},
+                                                  {"Dance", Pose::Idle}, {"", Pose::Idle}};
     for (const auto& [state, pose] : cases) EXPECT_EQ(poseOf(state), pose) << state;
 }
 

@@ -1,9 +1,8 @@
-#include "platform/scene/Assets.h"
+#include <gtest/gtest.h>
 
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "platform/scene/Assets.h"
 #include "support/TempDir.h"
 
 namespace throng::test {
@@ -40,11 +39,13 @@ TEST(Assets, EveryNameResolvesInsideTheFolderOrIsRefusedWithAReason) {
         {"a name of 255 characters", "scenes/" + std::string(255, 'n'), ""},
         {"a long path of short names", repeated("abcd/", 200), ""},
         {"empty", "", "an empty asset path"},
-        {"a NUL byte", std::string("scenes/a.json\0.png", 18), "'scenes/a.json\\x00.png' holds the control character \\x00"},
+        {"a NUL byte", std::string("scenes/a.json\0.png", 18),
+         "'scenes/a.json\\x00.png' holds the control character \\x00"},
         {"a tab", "scenes/\ta.json", "holds the control character \\x09"},
         {"a name of 300 characters", "templates/" + std::string(300, 'n') + ".json",
          "(315 characters) holds a name of 305 characters; a file or folder name is at most 255"},
-        {"a path of 1025 characters", repeated("abcd/", 205), "(1025 characters) is too long: an asset path is at most 1024"},
+        {"a path of 1025 characters", repeated("abcd/", 205),
+         "(1025 characters) is too long: an asset path is at most 1024"},
         {"absolute", "/etc/hosts", "'/etc/hosts' is an absolute path"},
         {"up and out", "../x.json", "leaves the assets folder"},
         {"up and out from inside", "scenes/../../x.json", "leaves the assets folder"},

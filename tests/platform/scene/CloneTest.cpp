@@ -1,6 +1,6 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/MathMatchers.h"
 #include "support/SceneFiles.h"
@@ -68,8 +68,8 @@ TEST(Clone, DeepCopyRemapsReferencesIntoTheCopyAndKeepsThoseOutside) {
 
     // Callbacks only once the whole copy exists, parent before child, with
     // the copy's references already pointing into the copy.
-    EXPECT_EQ(takeLog(SceneProbe::log),
-              (CallLog{"Crowd/Runner:create", "Crowd/Runner:enable", "Crowd/Runner/Hat:create", "Crowd/Runner/Hat:enable"}));
+    EXPECT_EQ(takeLog(SceneProbe::log), (CallLog{"Crowd/Runner:create", "Crowd/Runner:enable",
+                                                 "Crowd/Runner/Hat:create", "Crowd/Runner/Hat:enable"}));
     EXPECT_EQ(rp.seenAtCreate, "Crowd/Runner/Hat|Crowd/Runner/Hat");
     EXPECT_EQ(hp.seenAtCreate, "Track|Track");
 }
@@ -129,8 +129,8 @@ TEST(Clone, FileTemplateLoadsOnceAndClonesLikeAnInSceneOne) {
     EXPECT_EQ(p.target.get(), clone.child(0));
     EXPECT_EQ(p.partner.get(), clone.child(0)->getComponent<SceneProbe>());
     EXPECT_EQ(p.seenAtCreate, "Crowd/Runner/Hat|Crowd/Runner/Hat");
-    EXPECT_EQ(takeLog(SceneProbe::log),
-              (CallLog{"Crowd/Runner:create", "Crowd/Runner:enable", "Crowd/Runner/Hat:create", "Crowd/Runner/Hat:enable"}));
+    EXPECT_EQ(takeLog(SceneProbe::log), (CallLog{"Crowd/Runner:create", "Crowd/Runner:enable",
+                                                 "Crowd/Runner/Hat:create", "Crowd/Runner/Hat:enable"}));
 
     // Loaded once per world: a later scene gets the same root, which
     // outlives the scene that first named it.

@@ -2,11 +2,11 @@
 // or deeply nested values in messages, many same-named siblings, and a bad
 // template placed many times.
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/scene/StateDump.h"
 #include "platform/scene/Table.h"

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/Frames.h"
 #include "support/SceneFiles.h"
@@ -36,47 +36,65 @@ TEST(SceneFileErrors, EachProblemNamesTheFileTheObjectAndTheField) {
         std::vector<std::string> expected;
         std::string absent = {};
     } cases[] = {
-        {"unknown component type", kidScene(R"([{"type": "Bogus"}])"),
+        {"unknown component type",
+         kidScene(R"([{"type": "Bogus"}])"),
          {"object 'Root/Kid'", "field 'Bogus'", "unknown component type 'Bogus'"}},
         // The list helps the designer fix a typo; state cannot be set, so it is left out.
-        {"unknown field", probeFields(R"({"sped": 1})"),
-         {"object 'Root/Kid'", "field 'SceneProbe.sped'", "unknown field", "speed, flag, offset, target, partner, others"},
+        {"unknown field",
+         probeFields(R"({"sped": 1})"),
+         {"object 'Root/Kid'", "field 'SceneProbe.sped'", "unknown field",
+          "speed, flag, offset, target, partner, others"},
          "frames"},
-        {"text for a number", probeFields(R"({"speed": "fast"})"),
+        {"text for a number",
+         probeFields(R"({"speed": "fast"})"),
          {"object 'Root/Kid'", "field 'SceneProbe.speed'", "expected a number", "\"fast\""}},
-        {"number for a boolean", probeFields(R"({"flag": 1})"),
+        {"number for a boolean",
+         probeFields(R"({"flag": 1})"),
          {"object 'Root/Kid'", "field 'SceneProbe.flag'", "true or false"}},
-        {"two numbers for a vector", probeFields(R"({"offset": [1, 2]})"),
+        {"two numbers for a vector",
+         probeFields(R"({"offset": [1, 2]})"),
          {"object 'Root/Kid'", "field 'SceneProbe.offset'", "3 numbers"}},
-        {"two numbers for a position", kidScene("[]", R"("position": [1, 2], )"),
+        {"two numbers for a position",
+         kidScene("[]", R"("position": [1, 2], )"),
          {"object 'Root/Kid'", "field 'position'", "[x, y, z]"}},
-        {"path that names nothing", probeFields(R"({"target": "Root/Nobody"})"),
+        {"path that names nothing",
+         probeFields(R"({"target": "Root/Nobody"})"),
          {"object 'Root/Kid'", "field 'SceneProbe.target'", "'Root/Nobody' names no object"}},
-        {"id that names nothing", probeFields(R"({"target": "@ghost"})"),
+        {"id that names nothing",
+         probeFields(R"({"target": "@ghost"})"),
          {"object 'Root/Kid'", "field 'SceneProbe.target'", "'ghost'"}},
-        {"component reference to an object without one", probeFields(R"({"partner": "Root"})"),
+        {"component reference to an object without one",
+         probeFields(R"({"partner": "Root"})"),
          {"object 'Root/Kid'", "field 'SceneProbe.partner'", "'Root' has no SceneProbe"}},
-        {"#Type the object does not carry", probeFields(R"({"partner": "Root/Kid#Animator"})"),
+        {"#Type the object does not carry",
+         probeFields(R"({"partner": "Root/Kid#Animator"})"),
          {"object 'Root/Kid'", "field 'SceneProbe.partner'", "no Animator"}},
-        {"list item that names nothing", probeFields(R"({"others": ["Root", "Root/Nope"]})"),
+        {"list item that names nothing",
+         probeFields(R"({"others": ["Root", "Root/Nope"]})"),
          {"object 'Root/Kid'", "field 'SceneProbe.others'", "'Root/Nope'"}},
-        {"run-time state", probeFields(R"({"frames": 3})"),
+        {"run-time state",
+         probeFields(R"({"frames": 3})"),
          {"object 'Root/Kid'", "field 'SceneProbe.frames'", "run-time state"}},
         // The fixture assets folder has a valid x.json beside templates/, so
         // a ".." that slips through loads it instead of failing.
-        {"template file up out of templates/", templateFile(R"("../x.json")"),
+        {"template file up out of templates/",
+         templateFile(R"("../x.json")"),
          {"object 'Root/Kid'", "field 'SceneSpawner.prefab'", "../x.json"}},
-        {"template file leaving the assets folder", templateFile(R"("../../x.json")"),
+        {"template file leaving the assets folder",
+         templateFile(R"("../../x.json")"),
          {"object 'Root/Kid'", "field 'SceneSpawner.prefab'", "leaves the assets"}},
         // An existing template, so only the path check can refuse it.
-        {"absolute template path", templateFile(absoluteTemplate),
+        {"absolute template path",
+         templateFile(absoluteTemplate),
          {"object 'Root/Kid'", "field 'SceneSpawner.prefab'", "absolute"}},
-        {"unknown object key", kidScene("[]", R"("colour": [1, 0, 0], )"),
+        {"unknown object key",
+         kidScene("[]", R"("colour": [1, 0, 0], )"),
          {"object 'Root/Kid'", "unknown key 'colour'"}},
         {"duplicate id",
          R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "id": "x"}, {"name": "Kid", "id": "x"}]}]})",
          {"object 'Root/Kid[1]'", "field 'id'", "'x' is used twice"}},
-        {"missing name", R"({"objects": [{"name": "Root", "children": [{"components": []}]}]})",
+        {"missing name",
+         R"({"objects": [{"name": "Root", "children": [{"components": []}]}]})",
          {"object 'Root/children[0]'", "field 'name'"}},
     };
     for (const Case& c : cases) {
@@ -107,8 +125,8 @@ TEST(SceneFileErrors, AFileWithSeveralProblemsReportsThemAll) {
     ]})");
     ASSERT_EQ(problems.size(), 3u) << joined(problems);
     const std::string all = joined(problems);
-    for (const char* e : {"object 'A': field 'SceneProbe.target'", "object 'B': field 'Bogus'",
-                          "object 'C': field 'SceneProbe.flag'"})
+    for (const char* e :
+         {"object 'A': field 'SceneProbe.target'", "object 'B': field 'Bogus'", "object 'C': field 'SceneProbe.flag'"})
         EXPECT_NE(all.find(e), std::string::npos) << "missing \"" << e << "\" in:\n" << all;
 }
 
@@ -129,7 +147,8 @@ TEST(SceneFileErrors, AFailedLoadLeavesTheLoadedSceneIntactAndRunning) {
         std::vector<std::string> problems = e.problems;
         std::sort(problems.begin(), problems.end());
         ASSERT_EQ(problems.size(), 2u) << e.what();
-        EXPECT_EQ(problems[0].rfind("scenes/bad.json: object 'Fresh': field 'SceneProbe.target'", 0), 0u) << problems[0];
+        EXPECT_EQ(problems[0].rfind("scenes/bad.json: object 'Fresh': field 'SceneProbe.target'", 0), 0u)
+            << problems[0];
         EXPECT_EQ(problems[1].rfind("scenes/bad.json: object 'Other': field 'SceneProbe.speed'", 0), 0u) << problems[1];
     }
 
@@ -187,16 +206,21 @@ TEST(SceneFileLoad, CallbacksRunDepthFirstInFileOrderAfterEveryReferenceIsSetAnd
     Scene& scene = w.load(R"([
         {"name": "P", "components": [{"type": "SceneProbe", "fields": {"target": "Q", "partner": "P/K2"}}],
          "children": [
-            {"name": "K1", "components": [)" + probe + R"(], "children": [{"name": "G", "components": [)" + probe + R"(]}]},
-            {"name": "Off", "active": false, "components": [)" + probe + R"(]},
-            {"name": "K2", "components": [)" + probe + R"(]}
+            {"name": "K1", "components": [)" +
+                              probe + R"(], "children": [{"name": "G", "components": [)" + probe + R"(]}]},
+            {"name": "Off", "active": false, "components": [)" +
+                              probe + R"(]},
+            {"name": "K2", "components": [)" +
+                              probe + R"(]}
          ]},
-        {"name": "Q", "components": [)" + probe + R"(]}
+        {"name": "Q", "components": [)" +
+                              probe + R"(]}
     ])",
                           "order.json");
     EXPECT_EQ(scene.name, "order");
-    EXPECT_EQ(takeLog(SceneProbe::log), (CallLog{"P:create", "P:enable", "P/K1:create", "P/K1:enable", "P/K1/G:create",
-                                                 "P/K1/G:enable", "P/K2:create", "P/K2:enable", "Q:create", "Q:enable"}));
+    EXPECT_EQ(takeLog(SceneProbe::log),
+              (CallLog{"P:create", "P:enable", "P/K1:create", "P/K1:enable", "P/K1/G:create", "P/K1/G:enable",
+                       "P/K2:create", "P/K2:enable", "Q:create", "Q:enable"}));
     EXPECT_EQ(w.component<SceneProbe>("P").seenAtCreate, "Q|P/K2");
 
     stepFrames(w.world, 1);

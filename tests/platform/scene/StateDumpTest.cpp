@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/scene/StateDump.h"
 #include "support/Frames.h"
@@ -72,11 +72,8 @@ TEST(StateDump, EulerAnglesAreInZeroTo360) {
         Vec3 local;
         Vec3 expected;
     } cases[] = {
-        {{0, -90, 0}, {0, 270, 0}},
-        {{-30, 0, 0}, {330, 0, 0}},
-        {{0, 0, -45}, {0, 0, 315}},
-        {{0, 450, 0}, {0, 90, 0}},
-        {{0, -0.00001f, 0}, {0, 0, 0}},  // must not come out as 360
+        {{0, -90, 0}, {0, 270, 0}}, {{-30, 0, 0}, {330, 0, 0}},     {{0, 0, -45}, {0, 0, 315}},
+        {{0, 450, 0}, {0, 90, 0}},  {{0, -0.00001f, 0}, {0, 0, 0}},  // must not come out as 360
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(show(c.local));
@@ -119,7 +116,8 @@ TEST(StateDump, ObjectsComeInSceneLoadOrderThenDepthFirstWithIndexedSiblingPaths
         scenes.push_back(o["scene"]);
     }
     // The template file's objects live outside every scene and are not listed.
-    EXPECT_EQ(paths, (std::vector<std::string>{"A", "A/C", "A/C/E", "A/C[1]", "A/D", "B", "A[1]", "Keep", "Keep/Child"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"A", "A/C", "A/C/E", "A/C[1]", "A/D", "B", "A[1]", "Keep", "Keep/Child"}));
     EXPECT_EQ(scenes, (std::vector<std::string>{"first", "first", "first", "first", "first", "first", "first", "good",
                                                 "good"}));
     EXPECT_EQ(objectAt(dump, "B")["components"][0]["fields"]["prefab"], "templates/runner.json");

@@ -1,6 +1,6 @@
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/spline/TrackSpline.h"
@@ -28,10 +28,10 @@ Vec3 segmentPoint(const std::vector<Vec3>& p, int seg, double u) {
 // Segments of very different lengths, so a parameter that followed arc
 // length instead of giving each segment an equal share would show.
 const std::vector<Vec3> kOneSegment = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, -2}};
-const std::vector<Vec3> kTwoSegments = {{0, 0, 0},  {0.2f, 0, 0.3f}, {0.5f, 0.1f, 0.4f}, {0.6f, 0, 0.6f},
-                                        {5, 1, 8},  {12, -2, 9},     {14, 0, 20}};
-const std::vector<Vec3> kThreeSegments = {{0, 0, 0}, {1, 0, 1},   {2, 0, 1},  {3, 0, 0},  {4, 1, -1},
-                                          {5, 1, -1}, {6, 0, 0},  {20, 0, 10}, {30, 5, 10}, {40, 0, 0}};
+const std::vector<Vec3> kTwoSegments = {{0, 0, 0}, {0.2f, 0, 0.3f}, {0.5f, 0.1f, 0.4f}, {0.6f, 0, 0.6f},
+                                        {5, 1, 8}, {12, -2, 9},     {14, 0, 20}};
+const std::vector<Vec3> kThreeSegments = {{0, 0, 0},  {1, 0, 1}, {2, 0, 1},   {3, 0, 0},   {4, 1, -1},
+                                          {5, 1, -1}, {6, 0, 0}, {20, 0, 10}, {30, 5, 10}, {40, 0, 0}};
 const std::vector<Vec3> kClosedOne = {{0, 0, 0}, {4, 0, 4}, {-4, 0, 4}};
 const std::vector<Vec3> kClosedTwo = {{0, 0, 0}, {2, 0, 1}, {4, 0, 1}, {6, 0, 0}, {4, 0, -3}, {1, 0, -3}};
 
@@ -60,8 +60,16 @@ TEST(TrackSpline, SamplesAreTheBezierPointsAtEvenParameterSteps) {
          kThreeSegments,
          false,
          10,
-         {{0, 0}, {0, 1.0 / 3}, {0, 2.0 / 3}, {1, 0}, {1, 1.0 / 3}, {1, 2.0 / 3}, {2, 0}, {2, 1.0 / 3},
-          {2, 2.0 / 3}, {2, 1}}},
+         {{0, 0},
+          {0, 1.0 / 3},
+          {0, 2.0 / 3},
+          {1, 0},
+          {1, 1.0 / 3},
+          {1, 2.0 / 3},
+          {2, 0},
+          {2, 1.0 / 3},
+          {2, 2.0 / 3},
+          {2, 1}}},
         // A loop divides by n, so its samples stop short of the start again.
         {"closed loop of one segment", kClosedOne, true, 3, {{0, 0}, {0, 1.0 / 3}, {0, 2.0 / 3}}},
         {"closed loop of two segments, n = N",

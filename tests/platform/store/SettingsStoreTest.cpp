@@ -1,15 +1,14 @@
-#include "platform/store/SettingsStore.h"
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <memory>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include "platform/store/SettingsStore.h"
 #include "support/CapturedLog.h"
 #include "support/Frames.h"
 #include "support/TempDir.h"
@@ -83,8 +82,8 @@ TEST(SettingsStore, ADamagedFileIsPutAsideAndPlayGoesOnFromDefaults) {
         {"a number beyond a double", "{\"BEST\": 1, \"SCENEX\": 1e400}"},
         // Deeper than any reader may walk: refused while parsing, not by a
         // crash on every later start.
-        {"nested a hundred thousand deep", "{\"BEST\": 1, \"SCENEX\": " + std::string(100000, '[') +
-                                               std::string(100000, ']') + "}"},
+        {"nested a hundred thousand deep",
+         "{\"BEST\": 1, \"SCENEX\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,8 +147,10 @@ TEST(SettingsStore, ABadValueTakesItsDefaultAndEveryGoodKeyIsKept) {
             CapturedLog log;
             World world;
             auto& store = SettingsStore::of(world);
-            if (readOnly) store.openReadOnly(file);
-            else store.open(file);
+            if (readOnly)
+                store.openReadOnly(file);
+            else
+                store.open(file);
 
             EXPECT_FALSE(store.hasKey("SCENEX"));
             EXPECT_EQ(store.getInt("BEST"), 4);

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/tween/Tweens.h"
 #include "support/Frames.h"
@@ -111,8 +111,10 @@ TEST(Tweens, AZeroDurationLandsAtTheNextTweenStage) {
         World world;
         Object& o = world.createObject("Target");
         auto ask = [&] { Tweens::of(world).scale(o, 0.0f, 0.0f); };
-        if (inFrame) atFrame(world, 1, ask);
-        else ask();
+        if (inFrame)
+            atFrame(world, 1, ask);
+        else
+            ask();
         world.runFrame(kFrameDt);
         EXPECT_VEC3_NEAR(o.localScale(), Vec3(0.0f));
     }

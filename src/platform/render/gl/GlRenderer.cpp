@@ -16,7 +16,6 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Canvas.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -24,6 +23,7 @@
 #include "platform/render/gl/InterfaceRenderer.h"
 #include "platform/render/gl/WorldPass.h"
 #include "platform/spline/TrackSpline.h"
+#include "platform/ui/Canvas.h"
 
 namespace throng {
 
@@ -69,7 +69,8 @@ struct Frame {
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp.get())) {
                 pass.add(o, *sr);
             } else if (auto* tl = dynamic_cast<TextLabel*>(comp.get())) {
-                if (!tl->text.empty()) labels.push_back({o.position(), tl->text, tl->size, tl->maxWidth, o.serial(), tl});
+                if (!tl->text.empty())
+                    labels.push_back({o.position(), tl->text, tl->size, tl->maxWidth, o.serial(), tl});
             } else if (!camera) {
                 if (auto* cam = dynamic_cast<Camera*>(comp.get())) camera = cam;
             }

@@ -21,12 +21,12 @@ class World;
 class GlyphAtlas {
 public:
     struct Glyph {
-        float advance = 0;       // pen movement, letter heights
-        float x0 = 0, y0 = 0;    // quad corners from the pen on the baseline, y up, letter heights
+        float advance = 0;     // pen movement, letter heights
+        float x0 = 0, y0 = 0;  // quad corners from the pen on the baseline, y up, letter heights
         float x1 = 0, y1 = 0;
-        float u0 = 0, v0 = 0;    // texture corners matching (x0, y0) and (x1, y1)
+        float u0 = 0, v0 = 0;  // texture corners matching (x0, y0) and (x1, y1)
         float u1 = 0, v1 = 0;
-        bool visible = false;    // a space has an advance and no quad
+        bool visible = false;  // a space has an advance and no quad
     };
 
     // Bakes the font in `ttf` (the bytes of a TrueType file). Null with

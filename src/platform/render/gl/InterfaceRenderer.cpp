@@ -34,10 +34,14 @@ float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
 
 QuadShape quadShape(ImageShape s) {
     switch (s) {
-        case ImageShape::Rounded: return QuadShape::Rounded;
-        case ImageShape::Circle: return QuadShape::Pill;
-        case ImageShape::Diamond: return QuadShape::Diamond;
-        case ImageShape::Rect: break;
+        case ImageShape::Rounded:
+            return QuadShape::Rounded;
+        case ImageShape::Circle:
+            return QuadShape::Pill;
+        case ImageShape::Diamond:
+            return QuadShape::Diamond;
+        case ImageShape::Rect:
+            break;
     }
     return QuadShape::Rect;
 }
@@ -115,13 +119,13 @@ struct InterfaceFrame {
             }
         }
     }
-
 };
 
 }  // namespace
 
 InterfaceRenderer::InterfaceRenderer(World& world)
-    : world_(world), atlas_(GlyphAtlas::loadFromAssets(world, kFontFile)),
+    : world_(world),
+      atlas_(GlyphAtlas::loadFromAssets(world, kFontFile)),
       batch_(std::make_unique<TextBatch>(atlas_.get())) {}
 
 InterfaceRenderer::~InterfaceRenderer() = default;

@@ -25,8 +25,10 @@ void face(MeshData& m, std::initializer_list<Vec3> corners, const Vec3& inside, 
     n = glm::normalize(n);
     const auto base = static_cast<uint32_t>(m.vertices.size());
     for (const Vec3& p : c) m.add(p, n, uv);
-    if (c.size() == 3) m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
-    else m.quad(base, base + 1, base + 2, base + 3);
+    if (c.size() == 3)
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+    else
+        m.quad(base, base + 1, base + 2, base + 3);
 }
 
 // A box whose bottom and top may differ in size (a limb that tapers), from
@@ -124,8 +126,10 @@ MeshData makeCylinder(int sides) {
         // Going round with the angle winds downwards, right for the bottom
         // cap; the top cap goes the other way.
         for (uint32_t j = 0; j < static_cast<uint32_t>(sides); ++j) {
-            if (y < 0) m.indices.insert(m.indices.end(), {centre, centre + 1 + j, centre + 2 + j});
-            else m.indices.insert(m.indices.end(), {centre, centre + 2 + j, centre + 1 + j});
+            if (y < 0)
+                m.indices.insert(m.indices.end(), {centre, centre + 1 + j, centre + 2 + j});
+            else
+                m.indices.insert(m.indices.end(), {centre, centre + 2 + j, centre + 1 + j});
         }
     }
     return m;

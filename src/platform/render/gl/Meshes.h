@@ -23,7 +23,9 @@ struct Vertex {
 struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
-    void add(Vec3 p, Vec3 n, Vec2 uv = Vec2(0)) { vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}}); }
+    void add(Vec3 p, Vec3 n, Vec2 uv = Vec2(0)) {
+        vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}});
+    }
     void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { indices.insert(indices.end(), {a, b, c, a, c, d}); }
 };
 

@@ -155,9 +155,12 @@ void TextBatch::addText(const Mat4& place, std::string_view text, float size, Ve
     // baseline; its descenders stay inside the box at the bottom.
     const float block = static_cast<float>(lines.size() - 1) * advance + size;
     float top = 0;
-    if (placement.vertical > 0) top = boxMax.y - (atlas.ascent() - 1.0f) * size;
-    else if (placement.vertical < 0) top = boxMin.y - atlas.descent() * size + block;
-    else top = 0.5f * (boxMin.y + boxMax.y) + 0.5f * block;
+    if (placement.vertical > 0)
+        top = boxMax.y - (atlas.ascent() - 1.0f) * size;
+    else if (placement.vertical < 0)
+        top = boxMin.y - atlas.descent() * size + block;
+    else
+        top = 0.5f * (boxMin.y + boxMax.y) + 0.5f * block;
     const float outlineTexels =
         std::clamp(look.outlineWidth * atlas.texelsPerLetter(), 0.0f, atlas.spreadTexels() - 1.0f);
     const float mirrorAxis = boxMin.x + boxMax.x;

@@ -17,7 +17,6 @@
 
 namespace throng {
 
-
 struct Window::Impl {
     SdlPointer pointer;
     SDL_Window* window = nullptr;
@@ -51,8 +50,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     // asks for such a driver (screenshots, tests) gets one.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (!asked || !*asked) && (std::string(driver) == "offscreen" || std::string(driver) == "dummy" ||
-                                          std::string(driver) == "evdev")) {
+    if (driver && (!asked || !*asked) &&
+        (std::string(driver) == "offscreen" || std::string(driver) == "dummy" || std::string(driver) == "evdev")) {
         error = std::string("no display to open a window on (SDL found only its '") + driver +
                 "' driver; set DISPLAY, or SDL_VIDEODRIVER=offscreen to draw without one)";
         return nullptr;
@@ -63,8 +62,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
-                                        (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI |
+                                        SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!impl->window) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "platform/animation/Animator.h"
-#include "platform/render/gl/Shaders.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Motion.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/gl/Meshes.h"
+#include "platform/render/gl/Shaders.h"
 #include "platform/spline/TrackSpline.h"
 
 namespace throng {
@@ -279,8 +279,8 @@ struct Look {
     // steps grow taller up the stairs; the podium).
     bool sizeFromBox = false;
     bool figure = false;
-    bool shadow = false;   // a blob shadow under it
-    bool glows = false;    // a halo around it (a lit bulb)
+    bool shadow = false;  // a blob shadow under it
+    bool glows = false;   // a halo around it (a lit bulb)
     // As wide as the gate it stands in: the box collider on the object's
     // parent (a pair's gates are half as wide as a single one).
     bool gateFrame = false;
@@ -331,10 +331,11 @@ const std::unordered_map<std::string, Look>& looks() {
         t["diamond"] = gem;
         // The line itself, two posts and a checked banner over it (the checks
         // run over a shape's local x and z: the banner's z turns up).
-        t["finishLine"] = {{{kQuad, placed({0, 0.035f, 0}, {14.0f, 1.0f, 1.2f}), {0, 0, 0, -1}, {kChecks, 28, 2, 0}},
-                            {kCylinder, placed({-7.2f, 1.6f, 0}, {0.3f, 3.2f, 0.3f}), kWhite},
-                            {kCylinder, placed({7.2f, 1.6f, 0}, {0.3f, 3.2f, 0.3f}), kWhite},
-                            {kCube, placed({0, 3.3f, 0}, {14.8f, 0.12f, 0.7f}, {90, 0, 0}), {0, 0, 0, -1}, {kChecks, 30, 2, 0}}}};
+        t["finishLine"] = {
+            {{kQuad, placed({0, 0.035f, 0}, {14.0f, 1.0f, 1.2f}), {0, 0, 0, -1}, {kChecks, 28, 2, 0}},
+             {kCylinder, placed({-7.2f, 1.6f, 0}, {0.3f, 3.2f, 0.3f}), kWhite},
+             {kCylinder, placed({7.2f, 1.6f, 0}, {0.3f, 3.2f, 0.3f}), kWhite},
+             {kCube, placed({0, 3.3f, 0}, {14.8f, 0.12f, 0.7f}, {90, 0, 0}), {0, 0, 0, -1}, {kChecks, 30, 2, 0}}}};
         // Sized to its gate when drawn (gateFrameParts).
         Look frame{gateFrameParts(kGateWidth)};
         frame.gateFrame = true;
@@ -426,9 +427,9 @@ uint32_t objectSeed(const Object& o) {
 Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // Confetti's colours, bright and far apart.
-const std::array<Vec3, 6> kConfettiColours = {
-    Vec3(1.0f, 0.25f, 0.35f), Vec3(1.0f, 0.8f, 0.1f), Vec3(0.2f, 0.8f, 0.35f),
-    Vec3(0.2f, 0.55f, 1.0f), Vec3(0.75f, 0.35f, 1.0f), Vec3(1.0f, 0.55f, 0.15f)};
+const std::array<Vec3, 6> kConfettiColours = {Vec3(1.0f, 0.25f, 0.35f), Vec3(1.0f, 0.8f, 0.1f),
+                                              Vec3(0.2f, 0.8f, 0.35f),  Vec3(0.2f, 0.55f, 1.0f),
+                                              Vec3(0.75f, 0.35f, 1.0f), Vec3(1.0f, 0.55f, 0.15f)};
 
 }  // namespace
 
@@ -486,10 +487,11 @@ struct WorldPass::Impl {
     static void upload(Mesh& m, const MeshData& d, GLenum usage) {
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(), usage);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(),
                      usage);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)),
+                     d.indices.data(), usage);
         m.indexCount = static_cast<GLsizei>(d.indices.size());
     }
 
@@ -577,7 +579,8 @@ struct WorldPass::Impl {
         shadows.push_back(s);
     }
 
-    void addParticle(const Vec3& at, float halfSize, const Vec3& rgb, float alpha, float kind, float spin, float width) {
+    void addParticle(const Vec3& at, float halfSize, const Vec3& rgb, float alpha, float kind, float spin,
+                     float width) {
         Spot s{};
         put(s.centre, Vec4(at, halfSize));
         put(s.color, Vec4(rgb, alpha));
@@ -599,8 +602,10 @@ struct WorldPass::Impl {
                 const Particle p = confettiFlake(e.seed, i, age);
                 if (p.alpha <= 0) continue;
                 const Vec3 at(place * Vec4(p.offset, 1));
-                const Vec3 rgb = kConfettiColours[static_cast<std::size_t>(p.hue * kConfettiColours.size()) % kConfettiColours.size()];
-                addParticle(at, p.size, rgb * (0.8f + 0.2f * std::abs(p.flip)), p.alpha, 2, p.spin, std::max(0.15f, std::abs(p.flip)));
+                const Vec3 rgb = kConfettiColours[static_cast<std::size_t>(p.hue * kConfettiColours.size()) %
+                                                  kConfettiColours.size()];
+                addParticle(at, p.size, rgb * (0.8f + 0.2f * std::abs(p.flip)), p.alpha, 2, p.spin,
+                            std::max(0.15f, std::abs(p.flip)));
             }
             return;
         }
@@ -608,7 +613,8 @@ struct WorldPass::Impl {
         // A quick flash at the heart of the burst, then the spray.
         if (age < 0.25f) {
             const float k = age / 0.25f;
-            addParticle(origin, 0.5f + 0.9f * k, Vec3(1.0f) * 0.6f + 0.4f * Vec3(c.r, c.g, c.b), 0.8f * (1 - k), 1, 0, 1);
+            addParticle(origin, 0.5f + 0.9f * k, Vec3(1.0f) * 0.6f + 0.4f * Vec3(c.r, c.g, c.b), 0.8f * (1 - k), 1, 0,
+                        1);
         }
         for (int i = 0; i < kBurstParticles; ++i) {
             const Particle p = burstParticle(e.seed, i, age);
@@ -681,7 +687,8 @@ void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, co
     for (const Part& part : *parts) {
         Mat4 model = place * part.local;
         if (part.spin == Spin::Blade) {
-            model = model * glm::rotate(Mat4(1.0f), static_cast<float>(std::fmod(d.time * 9.0, 6.283185307)), Vec3(0, 0, 1));
+            model = model *
+                    glm::rotate(Mat4(1.0f), static_cast<float>(std::fmod(d.time * 9.0, 6.283185307)), Vec3(0, 0, 1));
         } else if (part.spin == Spin::Gem) {
             const float phase = unitFloat(objectSeed(o)) * 6.2832f;
             const auto t = static_cast<float>(std::fmod(d.time, 1000.0));
@@ -704,8 +711,10 @@ void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, co
             }
             continue;
         }
-        if (pc.a < 0.999f) d.seeThrough.push_back({0, part.mesh, inst});
-        else d.opaque[part.mesh].push_back(inst);
+        if (pc.a < 0.999f)
+            d.seeThrough.push_back({0, part.mesh, inst});
+        else
+            d.opaque[part.mesh].push_back(inst);
     }
     if (look.shadow) {
         const Vec3 at(place[3]);
@@ -722,23 +731,28 @@ void WorldPass::add(Object& o, const SpriteRenderer& sr) {
     Impl& d = *impl_;
     // A sprite stands upright, facing along the object's z.
     const bool round = sr.sprite != "square";
-    const Mat4 local = round ? placed({}, {sr.size.x, 0.04f, sr.size.y}, {90, 0, 0}) : placed({}, {sr.size.x, sr.size.y, 0.04f});
+    const Mat4 local =
+        round ? placed({}, {sr.size.x, 0.04f, sr.size.y}, {90, 0, 0}) : placed({}, {sr.size.x, sr.size.y, 0.04f});
     Instance inst{};
     std::copy_n(glm::value_ptr(o.localToWorld() * local), 16, inst.model);
     put(inst.color, Vec4(sr.color.r, sr.color.g, sr.color.b, sr.color.a));
     // No highlight: the panel's colour is the gate's sign, to be read at once.
     put(inst.look, Vec4(0));
     const MeshId mesh = round ? kCylinder : kCube;
-    if (sr.color.a < 0.999f) d.seeThrough.push_back({0, mesh, inst});
-    else d.opaque[mesh].push_back(inst);
+    if (sr.color.a < 0.999f)
+        d.seeThrough.push_back({0, mesh, inst});
+    else
+        d.opaque[mesh].push_back(inst);
 }
 
 void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
     Impl& d = *impl_;
     // Effects not seen this frame (ended, hidden or destroyed) are forgotten.
     for (auto it = d.effects.begin(); it != d.effects.end();) {
-        if (it->second.seenInFrame != d.frame || !it->second.object) it = d.effects.erase(it);
-        else ++it;
+        if (it->second.seenInFrame != d.frame || !it->second.object)
+            it = d.effects.erase(it);
+        else
+            ++it;
     }
 
     if (TrackSpline* spline = d.ribbonSpline.get(); spline && !d.opaque[kRibbon].empty()) {
@@ -787,7 +801,8 @@ void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
         glUniform3f(d.spot.up, up.x, up.y, up.z);
         glBindVertexArray(d.spotMesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, d.spotInstances);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spots.size() * sizeof(Spot)), spots.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spots.size() * sizeof(Spot)), spots.data(),
+                     GL_STREAM_DRAW);
         glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(spots.size()));
         ++drawCalls;
         instances += static_cast<int>(spots.size());
@@ -834,7 +849,8 @@ void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
         for (std::size_t i = 0; i < d.seeThrough.size();) {
             std::size_t j = i;
             run.clear();
-            while (j < d.seeThrough.size() && d.seeThrough[j].mesh == d.seeThrough[i].mesh) run.push_back(d.seeThrough[j++].inst);
+            while (j < d.seeThrough.size() && d.seeThrough[j].mesh == d.seeThrough[i].mesh)
+                run.push_back(d.seeThrough[j++].inst);
             drawInstances(d.seeThrough[i].mesh, run.data(), run.size());
             i = j;
         }
