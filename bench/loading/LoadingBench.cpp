@@ -45,7 +45,7 @@ struct Scratch {
         fs::remove_all(path, ec);
     }
     fs::path write(const std::string& name, const std::string& text) const {
-        const fs::path p = path / name;
+        fs::path p = path / name;
         std::ofstream(p, std::ios::binary) << text;
         return p;
     }

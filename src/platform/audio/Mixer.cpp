@@ -17,8 +17,8 @@ Mixer::Mixer(int sampleRate, int maxVoices)
       lookAhead_(std::max(1, static_cast<int>(std::lround(kLookAheadSeconds * sampleRate)))),
       releaseStep_(static_cast<float>(1.0 - std::exp(-1.0 / (kReleaseSeconds * sampleRate)))) {
     voices_.reserve(static_cast<std::size_t>(maxVoices));
-    delayed_.assign(2 * static_cast<std::size_t>(lookAhead_ + 1), 0.0f);
-    need_.assign(static_cast<std::size_t>(lookAhead_ + 1), 1.0f);
+    delayed_.assign(2 * (static_cast<std::size_t>(lookAhead_) + 1), 0.0f);
+    need_.assign(static_cast<std::size_t>(lookAhead_) + 1, 1.0f);
     envelope_.assign(static_cast<std::size_t>(lookAhead_), 1.0f);
     resetLimiter();
 }

@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kMaxSize = 1024;
 constexpr std::size_t kClasses = kMaxSize / kGranule;
-constexpr std::size_t kSlabBytes = 64 * 1024;
+constexpr std::size_t kSlabBytes = std::size_t{64} * 1024;
 
 struct FreeNode {
     FreeNode* next;

@@ -271,13 +271,6 @@ void World::unloadAll() {
     activeScene_ = nullptr;
 }
 
-namespace {
-void setScene(Object& o, Scene* s, std::vector<Object*>& tree) {
-    tree.push_back(&o);
-    for (Object* c : o.children()) setScene(*c, s, tree);
-}
-}  // namespace
-
 void World::markSurvivesLoads(Object& o) {
     Object* root = &o;
     while (root->parent_) root = root->parent_;
@@ -290,7 +283,7 @@ void World::markSurvivesLoads(Object& o) {
     sibs.erase(std::remove(sibs.begin(), sibs.end(), root), sibs.end());
     survivors_->roots.push_back(root);
     std::vector<Object*> tree;
-    setScene(*root, survivors_, tree);
+    collectSubtree(*root, tree);
     for (Object* t : tree) t->scene_ = survivors_;
 }
 

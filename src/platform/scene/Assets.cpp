@@ -41,7 +41,7 @@ std::string shownName(std::string_view name) {
     return "'" + out + "...' (" + std::to_string(name.size()) + " characters)";
 }
 
-Assets::Assets(fs::path root) {
+Assets::Assets(const fs::path& root) {
     std::error_code ec;
     fs::path full = fs::absolute(root, ec);
     if (ec) full = root;

@@ -24,7 +24,7 @@ std::string shownName(std::string_view name);
 
 class Assets {
 public:
-    explicit Assets(std::filesystem::path root);
+    explicit Assets(const std::filesystem::path& root);
     const std::filesystem::path& root() const { return root_; }
 
     // `relative` is a path inside the assets folder ("scenes/level1.json").

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -73,7 +74,15 @@ SettingsStore& SettingsStore::of(World& w) { return w.ensureSystem<SettingsStore
 
 SettingsStore::SettingsStore(World& w) : world_(w) {}
 
-SettingsStore::~SettingsStore() { flush(); }
+// A destructor must not throw; flush reports a refused save itself, so what
+// could still escape here is a failed allocation while logging it.
+SettingsStore::~SettingsStore() {
+    try {
+        flush();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "settings: the last changes were not saved (%s)\n", e.what());
+    }
+}
 
 void SettingsStore::open(const fs::path& file) {
     file_ = file;

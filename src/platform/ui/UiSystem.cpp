@@ -59,6 +59,7 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
         return a.key < b.key;
     });
     std::vector<Canvas*> out;
+    out.reserve(live.size());
     for (const auto& e : live) out.push_back(e.canvas);
     return out;
 }

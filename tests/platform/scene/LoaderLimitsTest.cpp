@@ -79,7 +79,7 @@ TEST(JsonKind, AHugeOrDeeplyNestedValueIsDescribedByItsStart) {
     EXPECT_EQ(detail::jsonKind(deep), "an array " + std::string(37, '[') + "...");
     const Json deepObject = Json::parse(std::string(100000, '[') + R"({"k": 1})" + std::string(100000, ']'));
     EXPECT_EQ(detail::jsonKind(deepObject), "an array " + std::string(37, '[') + "...");
-    const Json big(std::string(10'000'000, 'z'));
+    const Json big(std::string(10'000'000, 'z'));  // NOLINT(bugprone-string-constructor): a 10 MB string on purpose
     EXPECT_EQ(detail::jsonKind(big), "the text \"" + std::string(36, 'z') + "...");
 }
 
