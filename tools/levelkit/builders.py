@@ -16,6 +16,9 @@ STEP_RISE = 0.25
 # How far the step labels stand from the middle of the stairs: clear of the
 # tower, in view of the ending camera on a narrow portrait screen.
 STAIR_LABEL_SIDE = 3.0
+# The bars on every step that cut runners off the tower: each one's name and
+# how far forward of the step's centre it stands, just over the tread.
+CUTTERS = (("Cutter", 0.5),)
 
 
 def mesh(mesh_, material, tint=None):
@@ -100,12 +103,13 @@ def staircase(z0, width=12.0):
             # that neighbouring steps' numbers stand apart on the screen.
             obj("Label", [comp("TextLabel", text=f"X{i}", size=1.0)],
                 position=[STAIR_LABEL_SIDE * (-1 if i % 2 else 1), top + 0.7, -0.3]),
-            # One bar 0.5 forward of the step's centre, just over its tread.
-            obj("Cutter", [
-                comp("CutterEnding", fx=f"Ending/Stairs/{name}/Cutter/Sparks"),
+        ] + [
+            obj(cutter, [
+                comp("CutterEnding", fx=f"Ending/Stairs/{name}/{cutter}/Sparks"),
                 comp("BoxCollider", isTrigger=True, size=[width, 0.2, 0.2]),
                 mesh("cutterBar", "trap"),
-            ], [obj("Sparks", [mesh("burst", "effect", [1, 0.9, 0.3])], active=False)], position=[0, top + 0.1, 0.5]),
+            ], [obj("Sparks", [mesh("burst", "effect", [1, 0.9, 0.3])], active=False)], position=[0, top + 0.1, dz])
+            for cutter, dz in CUTTERS
         ], position=[0, 0, zc]))
     return out
 
