@@ -44,6 +44,8 @@ def write(text, out, force):
     if os.path.exists(out) and not force:
         raise UsageError(f"{out} exists; give --force to write over it")
     folder = os.path.dirname(os.path.abspath(out))
+    if not os.path.isdir(folder):
+        raise UsageError(f"{out}: there is no folder {folder}")
     fd, part = tempfile.mkstemp(dir=folder, prefix=".levelgen-", suffix=".part")
     try:
         with os.fdopen(fd, "w") as f:

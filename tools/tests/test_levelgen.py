@@ -78,6 +78,7 @@ class NewLevel(unittest.TestCase):
             (["new", "x", "--like", "level9"], "no level 'level9' (the levels: level1, level2"),
             (["trace", "level2", "good"], "level2 has no plan 'good' (it has: auto)"),
             (["trace", "level1", "good", "--start", "50"], "--start 50.0 and --end 45.0"),
+            (["new", "x", "--out", "/nonexistent/x.json"], "/nonexistent/x.json: there is no folder /nonexistent"),
             (["--throng", "/nonexistent/throng", "new", "x"],
              "cannot run /nonexistent/throng (No such file or directory): build it with ./throng build"),
         ]
