@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Records whole-session input traces by playing them: each level's steering
-(from tools/levelgen.py) starts when that level's game-started report comes,
+(tools/levelkit) starts when that level's game-started report comes,
 and the panel button is clicked once the panel is up. The throng binary plays
 the session so far to find those moments, one level at a time.
 
@@ -15,7 +15,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
-import levelgen  # noqa: E402
+from levelkit import levels, steering  # noqa: E402
+from levelkit.track import EngineSampler, Track  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BINARY = os.environ.get("THRONG_BINARY", os.path.join(ROOT, "build", "release", "throng"))
@@ -47,9 +48,9 @@ def shifted(events, t0):
 
 
 def level_trace(scene, plan):
-    desc = levelgen.LEVELS[f"level{scene}"]
-    steps = levelgen.good_plan(desc) if plan == "auto" else desc["plans"][plan]
-    return levelgen.trace(desc, steps, start=0.5, end=34.0)
+    level = levels.LEVELS[f"level{scene}"]
+    track = Track.through(level.knots, EngineSampler(BINARY))
+    return steering.trace(level, track, steering.plan_of(level, plan), start=0.5, end=34.0)
 
 
 def session(plans):

@@ -27,6 +27,8 @@ packages=(
     libgl-dev libegl-dev libgl1-mesa-dri libstb-dev
     # window tests: a virtual X display and real mouse input for the window
     xvfb xauth xdotool
+    # the level tools and their tests, and the lint script's reading of the compile commands
+    python3
 )
 
 # Installed only when asked for by name, for work that the build itself does not need.

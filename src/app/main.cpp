@@ -4,6 +4,7 @@
 
 #include "app/Play.h"
 #include "app/Simulate.h"
+#include "app/TrackSample.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{
@@ -83,12 +84,15 @@ int main(int argc, char** argv) {
     simCmd->add_option("--dump", sim.dump, "Write the state dump here after the last frame");
     simCmd->add_option("--report", sim.report, "Write the report (watches, facility calls) here");
 
+    app::TrackSampleCommand trackSample(cli);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    if (trackSample.chosen()) return trackSample.run(std::cin, std::cout, std::cerr);
     if (*simCmd) {
         if (!app::parseScreen(screen, sim.screenWidth, sim.screenHeight)) {
             std::cerr << "throng simulate: --screen '" << screen << "': expected WxH, e.g. 1080x1920\n";

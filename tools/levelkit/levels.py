@@ -1,0 +1,193 @@
+"""Each shipped level's own content, as it was when its scene file was
+written. The scene files under assets/scenes/ are the levels now; these are
+the starting points for new ones (`levelgen.py new NAME --like level3`).
+
+Places along a track are given by z, the distance along the world's z axis,
+and side, the sideways offset from the track's centre where it passes that
+z (negative to the left). The leader swerves up to 3 either side.
+"""
+
+from dataclasses import dataclass, field
+from typing import NamedTuple
+
+
+class Gate(NamedTuple):
+    """A single gate, 6 wide, across the track's centre."""
+    name: str
+    z: float
+    runners: int  # added to the crowd; negative: taken away
+
+
+class Pair(NamedTuple):
+    """Two gates 3 wide, 1.6 either side of the centre; using one greys out
+    the other."""
+    name: str  # the gates are this + "Left" and + "Right"
+    z: float
+    left: int  # runners, as Gate.runners
+    right: int
+
+
+class Opponent(NamedTuple):
+    name: str
+    z: float
+    runners: int
+    side: float = 0
+    chase: float = 3.5  # units a second once the leader is within 9
+
+
+class Spot(NamedTuple):
+    """Where a trap or a diamond stands."""
+    z: float
+    side: float
+
+
+@dataclass(frozen=True)
+class Level:
+    name: str  # the scene's name
+    knots: list  # (x, z) the track passes through, from (0, 0), z increasing
+    speed: float = 8  # the follower's, units a second
+    start_runners: int = 1
+    drag_speed: float = 1.2  # the leader's sideways units per pixel of drag a second
+    gates: list = field(default_factory=list)  # Gate and Pair, in any order
+    opponents: list = field(default_factory=list)
+    traps: list = field(default_factory=list)  # Spot
+    diamonds: list = field(default_factory=list)  # Spot
+    # Named steering plans for traces: (z, offset) from which each offset holds.
+    plans: dict = field(default_factory=dict)
+
+
+class LevelError(ValueError):
+    """Level data the generator cannot build from; names the level and field."""
+
+
+def check(level):
+    """Raises LevelError at the first thing that would build a broken scene."""
+
+    def fail(where, problem):
+        raise LevelError(f"levels.py: {level.name}: {where}: {problem}")
+
+    if len(level.knots) < 2:
+        fail("knots", "a track needs at least 2 knots")
+    for i, (k0, k1) in enumerate(zip(level.knots, level.knots[1:])):
+        # Objects are placed by the z the track passes; the track must pass each z once.
+        if k1[1] <= k0[1]:
+            fail(f"knots[{i + 1}]", f"z {k1[1]} is not beyond the knot before it (z {k0[1]})")
+    start, end = level.knots[0][1], level.knots[-1][1]
+    named = {}
+    for kind in ("gates", "opponents", "traps", "diamonds"):
+        for i, item in enumerate(getattr(level, kind)):
+            if not start <= item.z <= end:
+                fail(f"{kind}[{i}]", f"z {item.z} is off the track (z {start} to {end})")
+            for n in _object_names(item):
+                if n in named:
+                    fail(f"{kind}[{i}]", f"the name {n} is taken by {named[n]}")
+                named[n] = f"{kind}[{i}]"
+    for name, plan in level.plans.items():
+        if not plan:
+            fail(f"plans[{name!r}]", "an empty plan")
+    if level.speed <= 0:
+        fail("speed", f"{level.speed} is not above 0")
+    if level.start_runners < 1:
+        fail("start_runners", f"{level.start_runners}: the crowd starts with at least 1")
+    return level
+
+
+def _object_names(item):
+    if isinstance(item, Pair):
+        return [item.name + "Left", item.name + "Right"]
+    return [item.name] if hasattr(item, "name") else []
+
+
+LEVELS = {level.name: level for level in [
+    Level(
+        name="level1",
+        speed=8,
+        start_runners=1,
+        knots=[(0, 0), (0, 30), (6, 60), (-5, 95), (3, 130), (0, 160), (0, 180)],
+        gates=[
+            Gate("GateStart", 12, +10),
+            Pair("Gate2", 30, left=+20, right=-5),
+            Pair("Gate3", 58, left=-8, right=+15),
+            Pair("Gate4", 100, left=+35, right=-10),
+            Pair("Gate5", 140, left=-12, right=+30),
+        ],
+        opponents=[Opponent("Opponent1", 78, 12), Opponent("Opponent2", 120, 18)],
+        # Traps sit on one side so a steering player can pass them.
+        traps=[Spot(45, -2.6), Spot(88, 2.6), Spot(110, -2.6), Spot(150, 2.6)],
+        diamonds=[Spot(20, 0), Spot(24, 0), Spot(40, 2), Spot(44, 2), Spot(66, -2), Spot(70, -2), Spot(92, 0),
+                  Spot(96, 0), Spot(126, 2), Spot(130, 2), Spot(155, 0), Spot(165, 0)],
+        plans={
+            "good": [(0, 0), (18, -1.6), (38, 1.8), (70, -1.8), (106, 1.8), (146, -1.2), (160, 0)],
+            "poor": [(0, 0), (18, -1.6), (38, 1.8), (70, -1.8), (106, 1.8), (160, 0)],
+            "lose": [(0, 0), (18, 1.6), (38, -1.8), (70, 1.8), (106, -1.8), (146, 1.8)],
+        },
+    ),
+    Level(
+        name="level2",
+        speed=8,
+        start_runners=2,
+        knots=[(0, 0), (-4, 35), (-10, 70), (-2, 105), (6, 140), (0, 175), (0, 195)],
+        gates=[
+            Gate("GateStart", 12, +8),
+            Pair("Gate2", 34, left=-6, right=+12),
+            Pair("Gate3", 66, left=+15, right=-10),
+            Pair("Gate4", 110, left=-12, right=+18),
+            Pair("Gate5", 150, left=+20, right=-15),
+        ],
+        opponents=[Opponent("Opponent1", 88, 14), Opponent("Opponent2", 130, 18)],
+        traps=[Spot(50, 2.6), Spot(80, -2.6), Spot(122, -2.6), Spot(165, 2.6)],
+        diamonds=[Spot(20, 0), Spot(26, 0), Spot(42, 2), Spot(58, -2), Spot(74, -2), Spot(96, 0), Spot(100, 0),
+                  Spot(118, 2), Spot(138, 0), Spot(158, -2), Spot(170, 0), Spot(180, 0)],
+    ),
+    Level(
+        name="level3",
+        speed=8.5,
+        start_runners=1,
+        knots=[(0, 0), (5, 30), (12, 60), (4, 95), (-6, 130), (-2, 170), (0, 200)],
+        gates=[
+            Gate("GateStart", 12, +10),
+            Pair("Gate2", 32, left=+20, right=-6),
+            Pair("Gate3", 64, left=-10, right=+16),
+            Pair("Gate4", 104, left=+22, right=-14),
+            Pair("Gate5", 150, left=-18, right=+20),
+        ],
+        opponents=[Opponent("Opponent1", 80, 12), Opponent("Opponent2", 122, 14), Opponent("Opponent3", 172, 8)],
+        traps=[Spot(48, -2.6), Spot(90, 2.6), Spot(136, -2.6), Spot(186, 2.6)],
+        diamonds=[Spot(22, 0), Spot(40, 2), Spot(56, 2), Spot(72, -2), Spot(98, 0), Spot(114, -2), Spot(128, 2),
+                  Spot(144, 0), Spot(160, 2), Spot(180, -2), Spot(192, 0)],
+    ),
+    Level(
+        name="level4",
+        speed=9,
+        start_runners=1,
+        knots=[(0, 0), (-6, 30), (4, 65), (12, 100), (0, 135), (-8, 170), (0, 205), (0, 215)],
+        gates=[
+            Gate("GateStart", 12, +12),
+            Pair("Gate2", 34, left=-8, right=+18),
+            Pair("Gate3", 70, left=+24, right=-12),
+            Pair("Gate4", 112, left=-16, right=+22),
+            Pair("Gate5", 158, left=+26, right=-18),
+        ],
+        opponents=[Opponent("Opponent1", 88, 14), Opponent("Opponent2", 132, 16), Opponent("Opponent3", 180, 10)],
+        traps=[Spot(50, 2.6), Spot(92, -2.6), Spot(124, 2.6), Spot(146, -2.6), Spot(196, 2.6)],
+        diamonds=[Spot(20, 0), Spot(44, -2), Spot(60, -2), Spot(78, 2), Spot(100, 0), Spot(118, -2), Spot(140, 2),
+                  Spot(164, 0), Spot(176, 2), Spot(190, -2), Spot(205, 0)],
+    ),
+    Level(
+        name="level5",
+        speed=9.5,
+        start_runners=1,
+        knots=[(0, 0), (8, 30), (-4, 65), (-12, 100), (0, 135), (10, 170), (2, 205), (0, 225)],
+        gates=[
+            Gate("GateStart", 12, +12),
+            Pair("Gate2", 34, left=+22, right=-10),
+            Pair("Gate3", 70, left=-14, right=+24),
+            Pair("Gate4", 114, left=+28, right=-16),
+            Pair("Gate5", 160, left=-20, right=+26),
+        ],
+        opponents=[Opponent("Opponent1", 88, 16), Opponent("Opponent2", 134, 18), Opponent("Opponent3", 184, 12)],
+        traps=[Spot(50, -2.6), Spot(94, 2.6), Spot(126, -2.6), Spot(148, 2.6), Spot(200, -2.6)],
+        diamonds=[Spot(22, 0), Spot(42, 2), Spot(58, 2), Spot(80, -2), Spot(104, 0), Spot(120, 2), Spot(142, -2),
+                  Spot(168, 0), Spot(176, -2), Spot(194, 2), Spot(212, 0)],
+    ),
+]}
