@@ -16,8 +16,6 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
-#include <algorithm>
-
 #include "platform/physics/Body.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
@@ -37,6 +35,7 @@ Vec3 shapeScale(const Collider& c) {
 }
 
 Pose worldPose(const Collider& c) { return Pose{c.worldCenter(), c.object().rotation()}; }
+Pose bodyPose(const Body& b) { return Pose{b.object().position(), b.object().rotation()}; }
 
 // The collider's place in its body's frame, composed from the local
 // transforms between them rather than through world matrices, so a child
@@ -96,7 +95,7 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
 
     BulletWorld::BodyState bodyState(int body) const override {
         const Body& b = *bodies[static_cast<std::size_t>(body)];
-        return BulletWorld::BodyState{Pose{b.object().position(), b.object().rotation()}, settingsOf(b)};
+        return BulletWorld::BodyState{bodyPose(b), settingsOf(b)};
     }
 
     // ------------------------------------------------------------ placement
@@ -136,7 +135,7 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             Body& b = *bodies[i];
             const int body = static_cast<int>(i);
-            bullet.moveBody(body, Pose{b.object().position(), b.object().rotation()});
+            bullet.moveBody(body, bodyPose(b));
             for (const bool triggers : {false, true})
                 for (const int shape : bullet.shapesIn(body, triggers)) {
                     const Collider& c = *colliders[static_cast<std::size_t>(shape)];
