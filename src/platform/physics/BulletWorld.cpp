@@ -1,0 +1,521 @@
+// Bullet's side of the physics world.
+//
+// Shape of the mapping:
+// - every shape has a Proxy holding its Bullet shape (a unit sphere or box
+//   scaled to the collider's world size);
+// - a static shape is a Bullet object of its own;
+// - a body owns two compounds: the solid shapes in a btRigidBody and the
+//   trigger shapes in a separate no-response object that follows the body.
+//   A crowd's large trigger sphere under the leader must not push anything.
+// - static objects are filtered from pairing with each other, so only pairs
+//   with at least one body are ever computed (a collider without a body
+//   above it reports nothing, as in the engines level designers know).
+//
+// Each step: places go to Bullet (compound children in one batch, then one
+// recalculateLocalAabb per changed compound), Bullet steps once, and the
+// manifolds give the touching pairs; those that were not there in the
+// previous step are the entries, in key order.
+
+#include "platform/physics/BulletWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+#include "platform/physics/CollisionLayers.h"
+
+namespace throng {
+
+namespace {
+
+btVector3 bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+btQuaternion bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+btTransform bt(const BulletWorld::Pose& p) { return btTransform(bt(p.rotation), bt(p.position)); }
+
+enum ObjectKind { kStatic = 0, kBodySolid = 1, kBodyTriggers = 2 };
+constexpr int kGroupBody = 1;
+constexpr int kGroupStatic = 2;
+
+struct BodyRec;
+
+struct Proxy {
+    const CollisionLayers* layers = nullptr;
+    int layer = 0;
+    int index = -1;  // in the shape list
+    uint64_t key = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    BodyRec* body = nullptr;                    // null: static or not placed
+    bool trigger = false;                       // the flag it was placed with
+    int child = -1;                             // index in the body's compound
+    std::unique_ptr<btCollisionObject> object;  // static only
+    btTransform lastStatic;
+    btTransform lastChild;  // in the body's frame, as last given to the compound
+    Vec3 lastScale{-1.0f};
+};
+
+struct BodyRec {
+    int index = -1;  // in the body list
+    btCompoundShape solid{true, 0};
+    btCompoundShape triggers{true, 0};
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCollisionObject> trigObject;
+    std::vector<int> solidKids, triggerKids;  // shape indexes, in compound order
+    bool rbInWorld = false, trigInWorld = false;
+    bool solidMoved = false, triggersMoved = false;  // children changed since the last finishBody
+    btVector3 syncedOrigin{0, 0, 0};
+    std::vector<BodyRec*> ignored;  // bodies it never touches (ignore)
+};
+
+uint64_t pairKey(uint64_t a, uint64_t b) { return a < b ? (a << 32) | b : (b << 32) | a; }
+
+// Bullet asks this for every pair of compound children and other shapes;
+// each of our shapes knows its layer, so layers can keep pairs apart.
+bool shapesMayTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const auto* a = static_cast<const Proxy*>(s0->getUserPointer());
+    const auto* b = static_cast<const Proxy*>(s1->getUserPointer());
+    if (!a || !b) return true;
+    return a->layers->collide(a->layer, b->layer);
+}
+
+// Static shapes pair with bodies only (see the filter groups); here the
+// layers decide for single shapes, which the compound callbacks do not see.
+struct LayerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        if (o0->getCollisionShape()->isCompound() || o1->getCollisionShape()->isCompound()) return true;
+        return shapesMayTouch(o0->getCollisionShape(), o1->getCollisionShape());
+    }
+};
+
+}  // namespace
+
+struct BulletWorld::Impl {
+    Impl(const CollisionLayers& l, const Bodies& b)
+        : layers(l), states(b), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
+        dynamics.setGravity(bt(gravity));
+        dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+        gCompoundChildShapePairCallback = shapesMayTouch;
+        gCompoundCompoundChildShapePairCallback = shapesMayTouch;
+    }
+    ~Impl() {
+        for (auto& p : proxies)
+            if (p->object) dynamics.removeCollisionObject(p->object.get());
+        for (auto& b : bodies) {
+            if (b->rbInWorld) dynamics.removeRigidBody(b->rb.get());
+            if (b->trigInWorld) dynamics.removeCollisionObject(b->trigObject.get());
+        }
+    }
+
+    const CollisionLayers& layers;
+    const Bodies& states;
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    LayerFilter filter;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics;
+
+    std::vector<std::unique_ptr<Proxy>> proxies;   // index = shape
+    std::vector<std::unique_ptr<BodyRec>> bodies;  // index = body
+
+    // Pairs touching in the latest step (by key), and those that began in it.
+    std::set<uint64_t> touching;
+    std::vector<Entered> entered;
+    std::unordered_map<uint64_t, int> byKey;
+
+    Proxy& proxy(int s) { return *proxies[static_cast<std::size_t>(s)]; }
+    const Proxy& proxy(int s) const { return *proxies[static_cast<std::size_t>(s)]; }
+    BodyRec& body(int b) { return *bodies[static_cast<std::size_t>(b)]; }
+    const BodyRec& body(int b) const { return *bodies[static_cast<std::size_t>(b)]; }
+
+    // ------------------------------------------------------------ placement
+
+    void syncBodyTransform(BodyRec& r, const Pose& pose) {
+        const btTransform t = bt(pose);
+        r.syncedOrigin = t.getOrigin();
+        r.rb->setWorldTransform(t);
+        r.rb->setInterpolationWorldTransform(t);
+        r.trigObject->setWorldTransform(t);
+    }
+
+    // Makes the body's objects on first use, and puts each half in the world
+    // while it holds shapes, out of it while it holds none.
+    void ensureBodyObjects(BodyRec& r) {
+        const BodyState state = states.bodyState(r.index);
+        const BodySettings& b = state.settings;
+        if (!r.rb) {
+            const bool dynamic = b.dynamic();
+            const float mass = dynamic ? b.mass : 0.0f;
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &r.solid, btVector3(0, 0, 0));
+            r.rb = std::make_unique<btRigidBody>(info);
+            r.rb->setUserIndex(kBodySolid);
+            r.rb->setUserPointer(&r);
+            r.rb->setActivationState(DISABLE_DEACTIVATION);
+            r.rb->setFriction(0.0f);
+            if (!dynamic) r.rb->setCollisionFlags(r.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            if (b.freezeRotation) r.rb->setAngularFactor(0.0f);
+            r.rb->setLinearFactor(btVector3(b.freezeX ? 0.0f : 1.0f, b.freezeY ? 0.0f : 1.0f, b.freezeZ ? 0.0f : 1.0f));
+            if (!b.useGravity) r.rb->setFlags(r.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            r.trigObject = std::make_unique<btCollisionObject>();
+            r.trigObject->setCollisionShape(&r.triggers);
+            r.trigObject->setUserIndex(kBodyTriggers);
+            r.trigObject->setUserPointer(&r);
+            r.trigObject->setActivationState(DISABLE_DEACTIVATION);
+            r.trigObject->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            // A body's own two halves never collide: a crowd's contact sphere
+            // holds all its runners.
+            r.rb->setIgnoreCollisionCheck(r.trigObject.get(), true);
+            r.trigObject->setIgnoreCollisionCheck(r.rb.get(), true);
+        }
+        syncBodyTransform(r, state.pose);
+        if (!r.solidKids.empty() && !r.rbInWorld) {
+            r.solid.recalculateLocalAabb();
+            if (b.dynamic()) {
+                btVector3 inertia(0, 0, 0);
+                r.solid.calculateLocalInertia(b.mass, inertia);
+                if (b.freezeRotation) inertia = btVector3(0, 0, 0);
+                r.rb->setMassProps(b.mass, inertia);
+                if (!b.useGravity) r.rb->setFlags(r.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            }
+            dynamics.addRigidBody(r.rb.get(), kGroupBody, -1);
+            if (!b.useGravity) r.rb->setGravity(btVector3(0, 0, 0));
+            r.rbInWorld = true;
+        } else if (r.solidKids.empty() && r.rbInWorld) {
+            dynamics.removeRigidBody(r.rb.get());
+            r.rbInWorld = false;
+        }
+        if (!r.triggerKids.empty() && !r.trigInWorld) {
+            r.triggers.recalculateLocalAabb();
+            dynamics.addCollisionObject(r.trigObject.get(), kGroupBody, -1);
+            r.trigInWorld = true;
+        } else if (r.triggerKids.empty() && r.trigInWorld) {
+            dynamics.removeCollisionObject(r.trigObject.get());
+            r.trigInWorld = false;
+        }
+    }
+
+    // Whether the scale changed; the shape takes it.
+    bool updateScale(Proxy& p, const Vec3& s) {
+        if (s == p.lastScale) return false;
+        p.lastScale = s;
+        p.shape->setLocalScaling(bt(glm::max(s, Vec3(1e-4f))));
+        return true;
+    }
+
+    void unplace(Proxy& p) {
+        if (BodyRec* r = p.body) {
+            auto& kids = p.trigger ? r->triggerKids : r->solidKids;
+            btCompoundShape& compound = p.trigger ? r->triggers : r->solid;
+            const int i = p.child;
+            // Bullet moves the last child into the freed slot; so do we.
+            compound.removeChildShapeByIndex(i);
+            kids[static_cast<std::size_t>(i)] = kids.back();
+            proxy(kids[static_cast<std::size_t>(i)]).child = i;
+            kids.pop_back();
+            ensureBodyObjects(*r);
+        } else if (p.object) {
+            dynamics.removeCollisionObject(p.object.get());
+            p.object.reset();
+        }
+        p.body = nullptr;
+        p.child = -1;
+    }
+
+    void forgetPairsOf(uint64_t key) {
+        for (auto it = touching.begin(); it != touching.end();) {
+            if ((*it >> 32) == key || (*it & 0xffffffffu) == key)
+                it = touching.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    // Both halves of one body against both of the other's, each way, and
+    // any pair the broadphase already holds dropped with its contacts (Bullet
+    // skips an ignored pair's narrow phase but would keep an old manifold).
+    void setIgnored(BodyRec& a, BodyRec& b, bool ignore) {
+        btCollisionObject* as[2] = {a.rb.get(), a.trigObject.get()};
+        btCollisionObject* bs[2] = {b.rb.get(), b.trigObject.get()};
+        btOverlappingPairCache* pairs = dynamics.getPairCache();
+        for (btCollisionObject* x : as)
+            for (btCollisionObject* y : bs) {
+                x->setIgnoreCollisionCheck(y, ignore);
+                y->setIgnoreCollisionCheck(x, ignore);
+                if (ignore && x->getBroadphaseHandle() && y->getBroadphaseHandle())
+                    pairs->removeOverlappingPair(x->getBroadphaseHandle(), y->getBroadphaseHandle(), &dispatcher);
+            }
+    }
+
+    // ------------------------------------------------------------ contacts
+
+    int shapeAt(const btCollisionObject* o, int index) const {
+        switch (o->getUserIndex()) {
+            case kStatic:
+                return static_cast<const Proxy*>(o->getUserPointer())->index;
+            case kBodySolid:
+            case kBodyTriggers: {
+                const auto* r = static_cast<const BodyRec*>(o->getUserPointer());
+                const auto& kids = o->getUserIndex() == kBodySolid ? r->solidKids : r->triggerKids;
+                if (index < 0 && kids.size() == 1) index = 0;
+                if (index < 0 || static_cast<std::size_t>(index) >= kids.size()) return -1;
+                return kids[static_cast<std::size_t>(index)];
+            }
+        }
+        return -1;
+    }
+
+    void collectContacts() {
+        std::set<uint64_t> now;
+        byKey.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int m = 0; m < n; ++m) {
+            btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+            const btCollisionObject* o0 = man->getBody0();
+            const btCollisionObject* o1 = man->getBody1();
+            for (int k = 0; k < man->getNumContacts(); ++k) {
+                const btManifoldPoint& pt = man->getContactPoint(k);
+                if (pt.getDistance() > 0.001f) continue;
+                const int a = shapeAt(o0, pt.m_index0);
+                const int b = shapeAt(o1, pt.m_index1);
+                if (a < 0 || b < 0 || a == b) continue;
+                const Proxy& pa = proxy(a);
+                const Proxy& pb = proxy(b);
+                // Two shapes of one body never report each other.
+                if (pa.body && pa.body == pb.body) continue;
+                const uint64_t key = pairKey(pa.key, pb.key);
+                if (now.insert(key).second) {
+                    byKey[pa.key] = a;
+                    byKey[pb.key] = b;
+                }
+            }
+        }
+        entered.clear();
+        for (uint64_t key : now) {
+            if (touching.count(key)) continue;
+            const int a = byKey[key >> 32];
+            const int b = byKey[key & 0xffffffffu];
+            entered.push_back(Entered{a, b, proxy(a).trigger || proxy(b).trigger});
+        }
+        touching.swap(now);
+    }
+};
+
+BulletWorld::BulletWorld(const CollisionLayers& layers, const Bodies& bodies)
+    : impl_(std::make_unique<Impl>(layers, bodies)) {}
+BulletWorld::~BulletWorld() = default;
+
+Vec3 BulletWorld::gravity() const { return impl_->gravity; }
+void BulletWorld::setGravity(const Vec3& g) {
+    impl_->gravity = g;
+    impl_->dynamics.setGravity(bt(g));
+}
+
+// ---------------------------------------------------------------- shapes
+
+int BulletWorld::addShape(ShapeKind kind, uint64_t key, int layer) {
+    auto p = std::make_unique<Proxy>();
+    p->layers = &impl_->layers;
+    p->layer = layer;
+    p->key = key;
+    if (kind == ShapeKind::Sphere)
+        p->shape = std::make_unique<btSphereShape>(1.0f);
+    else
+        p->shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+    p->shape->setUserPointer(p.get());
+    p->index = static_cast<int>(impl_->proxies.size());
+    impl_->proxies.push_back(std::move(p));
+    return impl_->proxies.back()->index;
+}
+
+void BulletWorld::removeShape(int shape) {
+    Impl& m = *impl_;
+    Proxy& p = m.proxy(shape);
+    m.unplace(p);
+    m.forgetPairsOf(p.key);
+    auto& v = m.proxies;
+    const auto i = static_cast<std::size_t>(shape);
+    v[i] = std::move(v.back());
+    v.pop_back();
+    if (i == v.size()) return;
+    // The last shape took the freed index: its compound entry follows it.
+    Proxy& moved = *v[i];
+    moved.index = shape;
+    if (moved.body) (moved.trigger ? moved.body->triggerKids : moved.body->solidKids)[moved.child] = shape;
+}
+
+void BulletWorld::setLayer(int shape, int layer) { impl_->proxy(shape).layer = layer; }
+
+void BulletWorld::placeStatic(int shape, bool trigger, const Pose& pose, const Vec3& scale) {
+    Proxy& p = impl_->proxy(shape);
+    p.trigger = trigger;
+    impl_->updateScale(p, scale);
+    p.object = std::make_unique<btCollisionObject>();
+    p.object->setCollisionShape(p.shape.get());
+    p.object->setUserIndex(kStatic);
+    p.object->setUserPointer(&p);
+    p.object->setActivationState(DISABLE_DEACTIVATION);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    p.object->setCollisionFlags(flags);
+    p.lastStatic = bt(pose);
+    p.object->setWorldTransform(p.lastStatic);
+    impl_->dynamics.addCollisionObject(p.object.get(), kGroupStatic, kGroupBody);
+}
+
+void BulletWorld::placeInBody(int shape, int body, bool trigger, const Pose& pose, const Vec3& scale) {
+    Proxy& p = impl_->proxy(shape);
+    BodyRec& r = impl_->body(body);
+    p.trigger = trigger;
+    impl_->updateScale(p, scale);
+    p.body = &r;
+    auto& kids = trigger ? r.triggerKids : r.solidKids;
+    btCompoundShape& compound = trigger ? r.triggers : r.solid;
+    p.child = static_cast<int>(kids.size());
+    p.lastChild = bt(pose);
+    compound.addChildShape(p.lastChild, p.shape.get());
+    kids.push_back(shape);
+    impl_->ensureBodyObjects(r);
+}
+
+void BulletWorld::unplace(int shape) { impl_->unplace(impl_->proxy(shape)); }
+
+int BulletWorld::bodyOf(int shape) const {
+    const BodyRec* r = impl_->proxy(shape).body;
+    return r ? r->index : -1;
+}
+bool BulletWorld::placedAsTrigger(int shape) const { return impl_->proxy(shape).trigger; }
+bool BulletWorld::isStatic(int shape) const { return impl_->proxy(shape).object != nullptr; }
+
+void BulletWorld::moveStatic(int shape, const Pose& pose, const Vec3& scale) {
+    Proxy& p = impl_->proxy(shape);
+    impl_->updateScale(p, scale);
+    const btTransform t = bt(pose);
+    if (t == p.lastStatic) return;
+    p.lastStatic = t;
+    p.object->setWorldTransform(t);
+    impl_->dynamics.updateSingleAabb(p.object.get());
+}
+
+// Children that kept their place in the body (a crowd's ring while its count
+// holds) cost nothing; the rest are updated in one batch and each compound's
+// bounds recomputed once, in finishBody.
+void BulletWorld::moveChild(int shape, const Pose& pose, const Vec3& scale) {
+    Proxy& p = impl_->proxy(shape);
+    const bool rescaled = impl_->updateScale(p, scale);
+    const btTransform t = bt(pose);
+    if (t == p.lastChild && !rescaled) return;
+    p.lastChild = t;
+    BodyRec& r = *p.body;
+    (p.trigger ? r.triggers : r.solid).updateChildTransform(p.child, t, false);
+    (p.trigger ? r.triggersMoved : r.solidMoved) = true;
+}
+
+// ---------------------------------------------------------------- bodies
+
+int BulletWorld::addBody() {
+    auto r = std::make_unique<BodyRec>();
+    r->index = static_cast<int>(impl_->bodies.size());
+    impl_->bodies.push_back(std::move(r));
+    impl_->ensureBodyObjects(*impl_->bodies.back());
+    return impl_->bodies.back()->index;
+}
+
+void BulletWorld::removeBody(int body) {
+    Impl& m = *impl_;
+    BodyRec& r = m.body(body);
+    forgetIgnores(body);
+    if (r.rbInWorld) m.dynamics.removeRigidBody(r.rb.get());
+    if (r.trigInWorld) m.dynamics.removeCollisionObject(r.trigObject.get());
+    auto& v = m.bodies;
+    const auto i = static_cast<std::size_t>(body);
+    v[i] = std::move(v.back());
+    v[i]->index = body;
+    v.pop_back();
+}
+
+std::span<const int> BulletWorld::shapesIn(int body, bool triggers) const {
+    const BodyRec& r = impl_->body(body);
+    return triggers ? r.triggerKids : r.solidKids;
+}
+
+bool BulletWorld::solving(int body) const { return impl_->body(body).rbInWorld; }
+
+void BulletWorld::ignore(int a, int b) {
+    BodyRec& ra = impl_->body(a);
+    BodyRec& rb = impl_->body(b);
+    if (&ra == &rb) return;
+    if (std::find(ra.ignored.begin(), ra.ignored.end(), &rb) != ra.ignored.end()) return;
+    ra.ignored.push_back(&rb);
+    rb.ignored.push_back(&ra);
+    impl_->setIgnored(ra, rb, true);
+}
+
+// A body that leaves forgets its ignores on both sides; Bullet keeps plain
+// pointers to the other object.
+void BulletWorld::forgetIgnores(int body) {
+    BodyRec& r = impl_->body(body);
+    for (BodyRec* other : r.ignored) {
+        impl_->setIgnored(r, *other, false);
+        auto& back = other->ignored;
+        back.erase(std::remove(back.begin(), back.end(), &r), back.end());
+    }
+    r.ignored.clear();
+}
+
+// ---------------------------------------------------------------- stepping
+
+void BulletWorld::moveBody(int body, const Pose& pose) { impl_->syncBodyTransform(impl_->body(body), pose); }
+
+bool BulletWorld::finishBody(int body, const Vec3& velocity, const Vec3& force) {
+    BodyRec& r = impl_->body(body);
+    if (r.solidMoved) r.solid.recalculateLocalAabb();
+    if (r.triggersMoved) r.triggers.recalculateLocalAabb();
+    r.solidMoved = r.triggersMoved = false;
+    const bool taken = r.rbInWorld;
+    if (taken) {
+        r.rb->setLinearVelocity(bt(velocity));
+        if (force != Vec3(0.0f)) r.rb->applyCentralForce(bt(force));
+        impl_->dynamics.updateSingleAabb(r.rb.get());
+    }
+    if (r.trigInWorld) impl_->dynamics.updateSingleAabb(r.trigObject.get());
+    return taken;
+}
+
+void BulletWorld::step(float seconds) { impl_->dynamics.stepSimulation(seconds, 0, seconds); }
+
+bool BulletWorld::solvedMotion(int body, Vec3& moved, Quat& rotation, Vec3& velocity) const {
+    const BodyRec& r = impl_->body(body);
+    if (!r.rbInWorld || r.rb->isStaticOrKinematicObject()) return false;
+    const btTransform& t = r.rb->getWorldTransform();
+    // Measured from the place it was given, so a body the solver left alone
+    // moves by exactly zero.
+    moved = fromBt(t.getOrigin() - r.syncedOrigin);
+    rotation = fromBt(t.getRotation());
+    velocity = fromBt(r.rb->getLinearVelocity());
+    return true;
+}
+
+Vec3 BulletWorld::driftAlone(const BodySettings& b, Vec3& velocity, const Vec3& force, float seconds) const {
+    if (b.kinematic || b.mass <= 0) return Vec3(0.0f);
+    const Vec3 free(b.freezeX ? 0.0f : 1.0f, b.freezeY ? 0.0f : 1.0f, b.freezeZ ? 0.0f : 1.0f);
+    const Vec3 acceleration = (b.useGravity ? impl_->gravity : Vec3(0.0f)) + force / b.mass;
+    velocity += acceleration * free * seconds;
+    return velocity * seconds;
+}
+
+void BulletWorld::collectContacts() { impl_->collectContacts(); }
+const std::vector<BulletWorld::Entered>& BulletWorld::entered() const { return impl_->entered; }
+
+}  // namespace throng

@@ -1,0 +1,235 @@
+// Bullet's side of the physics on its own: shapes, compounds, steps and
+// contacts by index, with no scene around them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/CollisionLayers.h"
+
+namespace throng::test {
+namespace {
+
+using Pose = BulletWorld::Pose;
+using Settings = BulletWorld::BodySettings;
+using Pairs = std::vector<std::pair<int, int>>;
+
+constexpr float kStep = 0.02f;
+
+// Bodies kept as plain states and stepped as PhysicsWorld steps its bodies;
+// shapes get keys in the order they are made.
+struct Rig final : BulletWorld::Bodies {
+    struct State {
+        Settings settings;
+        Pose pose;
+        Vec3 velocity{0.0f};
+    };
+    CollisionLayers layers;
+    std::vector<State> bodies;
+    BulletWorld bullet{layers, *this};
+    uint64_t nextKey = 0;
+
+    BulletWorld::BodyState bodyState(int body) const override {
+        const State& s = bodies[static_cast<std::size_t>(body)];
+        return BulletWorld::BodyState{s.pose, s.settings};
+    }
+
+    static Settings floating() {
+        Settings s;
+        s.useGravity = false;
+        s.freezeRotation = true;
+        return s;
+    }
+    int body(Settings settings = floating(), Vec3 at = Vec3(0.0f)) {
+        bodies.push_back(State{settings, Pose{at, Quat(1, 0, 0, 0)}});
+        return bullet.addBody();
+    }
+    // Unit shapes: placing them gives their size.
+    int sphere(int layer = 0) { return bullet.addShape(BulletWorld::ShapeKind::Sphere, ++nextKey, layer); }
+    int box() { return bullet.addShape(BulletWorld::ShapeKind::Box, ++nextKey, 0); }
+
+    // One step; returns the pairs that began touching in it.
+    Pairs step() {
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const int b = static_cast<int>(i);
+            bullet.moveBody(b, bodies[i].pose);
+            bullet.finishBody(b, bodies[i].velocity, Vec3(0.0f));
+        }
+        bullet.step(kStep);
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            State& s = bodies[i];
+            const int b = static_cast<int>(i);
+            Vec3 moved(0.0f);
+            if (!bullet.solving(b))
+                moved = bullet.driftAlone(s.settings, s.velocity, Vec3(0.0f), kStep);
+            else if (Quat q; !bullet.solvedMotion(b, moved, q, s.velocity))
+                continue;
+            s.pose.position += moved;
+        }
+        bullet.collectContacts();
+        Pairs out;
+        for (const auto& e : bullet.entered()) out.emplace_back(e.a, e.b);
+        return out;
+    }
+};
+
+Pose at(Vec3 p) { return Pose{p, Quat(1, 0, 0, 0)}; }
+
+// The compound's bounds follow a child that moves or grows in its body:
+// left stale, the broadphase would never pair the child with what it reaches.
+TEST(BulletWorld, AChildThatMovesOrGrowsInItsBodyIsFoundWhereItIsNow) {
+    const struct {
+        const char* name;
+        Vec3 place;
+        float radius;
+    } cases[] = {{"moved", Vec3(3, 0, 0), 0.5f}, {"grown", Vec3(0.0f), 3.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        const int gate = rig.box();
+        rig.bullet.placeStatic(gate, true, at(Vec3(3, 0, 0)), Vec3(0.5f));
+        const int body = rig.body();
+        const int child = rig.sphere();
+        rig.bullet.placeInBody(child, body, false, at(Vec3(0.0f)), Vec3(0.5f));
+        EXPECT_TRUE(rig.step().empty());
+        rig.bullet.moveChild(child, at(c.place), Vec3(c.radius));
+        EXPECT_EQ(rig.step(), (Pairs{{gate, child}}));
+        // Nothing moved since: the compound is left as it is, the pair stays.
+        rig.bullet.moveChild(child, at(c.place), Vec3(c.radius));
+        EXPECT_TRUE(rig.step().empty());
+    }
+}
+
+// A box resting in a box touches at several points: one entry, none while
+// it stays, another after the two part and meet again.
+TEST(BulletWorld, APairEntersOnceWhileItTouchesAndAgainAfterParting) {
+    Rig rig;
+    const int pad = rig.box();
+    rig.bullet.placeStatic(pad, true, at(Vec3(0.0f)), Vec3(1.0f));
+    const int body = rig.body();
+    const int block = rig.box();
+    rig.bullet.placeInBody(block, body, false, at(Vec3(0.0f)), Vec3(0.5f));
+    EXPECT_EQ(rig.step(), (Pairs{{pad, block}}));
+    EXPECT_TRUE(rig.step().empty());
+    rig.bodies[0].pose.position = Vec3(10, 0, 0);
+    EXPECT_TRUE(rig.step().empty());
+    rig.bodies[0].pose.position = Vec3(0.0f);
+    EXPECT_EQ(rig.step(), (Pairs{{pad, block}}));
+}
+
+// A body's solid and trigger halves overlap yet never report each other;
+// another body's shape in the trigger is reported, unless their layers are
+// kept apart.
+TEST(BulletWorld, OnlyShapesOfOtherBodiesOnLayersThatCollideReportEachOther) {
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "layers apart" : "layers together");
+        Rig rig;
+        if (apart) rig.layers.set(1, 2, false);
+        const int leader = rig.body();
+        const int solid = rig.sphere(1);
+        const int zone = rig.sphere(1);
+        rig.bullet.placeInBody(solid, leader, false, at(Vec3(0.0f)), Vec3(0.5f));
+        rig.bullet.placeInBody(zone, leader, true, at(Vec3(0.0f)), Vec3(2.0f));
+        const int other = rig.body(Rig::floating(), Vec3(2, 0, 0));
+        const int visitor = rig.sphere(2);
+        rig.bullet.placeInBody(visitor, other, false, at(Vec3(0.0f)), Vec3(0.5f));
+        const Pairs entered = rig.step();
+        if (apart) {
+            EXPECT_TRUE(entered.empty());
+        } else {
+            ASSERT_EQ(entered, (Pairs{{zone, visitor}}));
+            EXPECT_TRUE(rig.bullet.entered()[0].trigger);
+        }
+    }
+}
+
+// A removed shape's index goes to the last shape, in its compound too, and
+// it leaves the touching pairs: the same key placed again enters again.
+TEST(BulletWorld, RemovingAShapeMovesTheLastIntoItsPlaceAndForgetsItsPairs) {
+    Rig rig;
+    const int gate = rig.box();
+    rig.bullet.placeStatic(gate, true, at(Vec3(0.0f)), Vec3(0.5f));
+    const int body = rig.body();
+    const int first = rig.sphere();
+    const int second = rig.sphere();
+    const int toucher = rig.sphere();
+    rig.bullet.placeInBody(first, body, false, at(Vec3(5, 0, 0)), Vec3(0.25f));
+    rig.bullet.placeInBody(second, body, false, at(Vec3(-5, 0, 0)), Vec3(0.25f));
+    rig.bullet.placeInBody(toucher, body, false, at(Vec3(0.0f)), Vec3(0.25f));
+    EXPECT_EQ(rig.step(), (Pairs{{gate, toucher}}));
+
+    rig.bullet.removeShape(first);
+    const int moved = first;  // the toucher's index now
+    const auto kids = rig.bullet.shapesIn(body, false);
+    EXPECT_EQ(std::vector<int>(kids.begin(), kids.end()), (std::vector<int>{moved, second}));
+    EXPECT_EQ(rig.bullet.bodyOf(moved), body);
+    EXPECT_TRUE(rig.step().empty());  // still touching, under its new index
+
+    rig.bullet.removeShape(moved);
+    const int again = rig.bullet.addShape(BulletWorld::ShapeKind::Sphere, 4, 0);  // the toucher's key
+    rig.bullet.placeInBody(again, body, false, at(Vec3(0.0f)), Vec3(0.25f));
+    EXPECT_EQ(rig.step(), (Pairs{{gate, again}}));
+}
+
+// Bullet solves a body with a solid shape; one without is stepped by
+// driftAlone, which must move it as Bullet would have.
+TEST(BulletWorld, ABodyDriftsAloneAsBulletStepsIt) {
+    const struct {
+        const char* name;
+        bool gravity, kinematic, frozenY;
+        Vec3 velocity;
+    } cases[] = {{"falling", true, false, false, Vec3(0.0f)},
+                 {"drifting", false, false, false, Vec3(1, 0, 2)},
+                 {"falling with y frozen", true, false, true, Vec3(1, 0, 0)},
+                 {"kinematic", true, true, false, Vec3(1, 0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        Settings s = Rig::floating();
+        s.useGravity = c.gravity;
+        s.kinematic = c.kinematic;
+        s.freezeY = c.frozenY;
+        const int solved = rig.body(s, Vec3(0, 100, 0));
+        const int alone = rig.body(s, Vec3(50, 100, 0));
+        rig.bullet.placeInBody(rig.sphere(), solved, false, at(Vec3(0.0f)), Vec3(0.5f));
+        rig.bullet.placeInBody(rig.sphere(), alone, true, at(Vec3(0.0f)), Vec3(0.5f));
+        EXPECT_TRUE(rig.bullet.solving(solved));
+        EXPECT_FALSE(rig.bullet.solving(alone));
+        for (auto& b : rig.bodies) b.velocity = c.velocity;
+        for (int i = 0; i < 10; ++i) rig.step();
+        const Rig::State& a = rig.bodies[static_cast<std::size_t>(solved)];
+        const Rig::State& b = rig.bodies[static_cast<std::size_t>(alone)];
+        const Vec3 apart = b.pose.position - Vec3(50, 0, 0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(apart[k], a.pose.position[k], 1e-4f) << "axis " << k;
+            EXPECT_NEAR(b.velocity[k], a.velocity[k], 1e-4f) << "axis " << k;
+        }
+        // v += g h, then x += v h, each step.
+        const bool falls = c.gravity && !c.frozenY && !c.kinematic;
+        const float y = falls ? 100.0f - 9.81f * kStep * kStep * 55 : 100.0f;
+        EXPECT_NEAR(a.pose.position.y, y, 1e-4f);
+        if (c.kinematic) {
+            EXPECT_EQ(b.pose.position, Vec3(50, 100, 0));
+        }
+    }
+}
+
+// Left alone by the solver, a body moves by exactly nothing, so the scene
+// keeps its exact position.
+TEST(BulletWorld, ABodyTheSolverLeavesAloneMovesByExactlyZero) {
+    Rig rig;
+    const int body = rig.body(Rig::floating(), Vec3(0.1f, 0.7f, 1e4f));
+    rig.bullet.placeInBody(rig.sphere(), body, false, at(Vec3(0.3f, 0, 0)), Vec3(0.5f));
+    for (int i = 0; i < 3; ++i) rig.step();
+    Vec3 moved(1.0f), velocity(1.0f);
+    Quat rotation;
+    ASSERT_TRUE(rig.bullet.solvedMotion(body, moved, rotation, velocity));
+    EXPECT_EQ(moved, Vec3(0.0f));
+    EXPECT_EQ(rig.bodies[0].pose.position, Vec3(0.1f, 0.7f, 1e4f));
+}
+
+}  // namespace
+}  // namespace throng::test
