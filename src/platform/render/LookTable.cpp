@@ -7,19 +7,6 @@
 
 namespace throng {
 
-namespace {
-
-template <class Map>
-std::vector<std::string> sortedKeys(const Map& map) {
-    std::vector<std::string> names;
-    names.reserve(map.size());
-    for (const auto& [name, value] : map) names.push_back(name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-}  // namespace
-
 Mat4 placed(Vec3 offset, Vec3 scale, Vec3 eulerDegrees) {
     Mat4 m = glm::translate(Mat4(1.0f), offset);
     if (eulerDegrees != Vec3(0)) m = m * glm::mat4_cast(vec::fromEuler(eulerDegrees));
@@ -85,7 +72,12 @@ const Material& LookTable::materialOr(const std::string& name) const {
     return material ? *material : materials_.at("default");
 }
 
-std::vector<std::string> LookTable::lookNames() const { return sortedKeys(looks_); }
-std::vector<std::string> LookTable::materialNames() const { return sortedKeys(materials_); }
+std::vector<std::string> LookTable::lookNames() const {
+    std::vector<std::string> names;
+    names.reserve(looks_.size());
+    for (const auto& [name, look] : looks_) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 }  // namespace throng

@@ -133,9 +133,8 @@ public:
     const Look& lookOr(const std::string& name) const;
     const Material& materialOr(const std::string& name) const;
 
-    // The names in the table, sorted, for error messages.
+    // The looks' names, sorted, for error messages.
     std::vector<std::string> lookNames() const;
-    std::vector<std::string> materialNames() const;
 
 private:
     std::vector<Model> models_;

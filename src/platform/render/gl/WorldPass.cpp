@@ -5,13 +5,11 @@
 #include <GL/glext.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/animation/Animator.h"
@@ -20,9 +18,10 @@
 #include "platform/render/LookTable.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Motion.h"
+#include "platform/render/Spots.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/gl/InstancedMesh.h"
 #include "platform/render/gl/ShaderSources.h"
-#include "platform/render/gl/Shaders.h"
 #include "platform/spline/TrackSpline.h"
 
 namespace throng {
@@ -32,19 +31,6 @@ namespace {
 // Where the haze starts and where it is at its thickest over the level.
 constexpr float kFogNear = 45.0f;
 constexpr float kFogFar = 160.0f;
-
-struct Instance {
-    float model[16];
-    float color[4];
-    float look[4];
-    float pose[4];
-};
-
-struct Spot {
-    float centre[4];  // xyz, half size
-    float color[4];
-    float params[4];  // kind (0 shadow, 1 spark, 2 flake), spin, width, unused
-};
 
 void put(float* out, const Vec4& v) { std::copy_n(glm::value_ptr(v), 4, out); }
 
@@ -56,42 +42,25 @@ uint32_t objectSeed(const Object& o) {
 
 Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// Confetti's colours, bright and far apart.
-const std::array<Vec3, 6> kConfettiColours = {Vec3(1.0f, 0.25f, 0.35f), Vec3(1.0f, 0.8f, 0.1f),
-                                              Vec3(0.2f, 0.8f, 0.35f),  Vec3(0.2f, 0.55f, 1.0f),
-                                              Vec3(0.75f, 0.35f, 1.0f), Vec3(1.0f, 0.55f, 0.15f)};
-
 }  // namespace
 
 struct WorldPass::Impl {
-    struct Mesh {
-        GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
-        GLsizei indexCount = 0;
-        // A track model's spline. A track does not change during play, so
-        // it is sampled and uploaded again only for another track or a
-        // moved one.
-        Ref<TrackSpline> spline;
-        Mat4 splinePlace{0.0f};
-        std::size_t splinePoints = 0;
-    };
-    struct Program {
-        GLuint id = 0;
-        GLint viewProjection = -1, toLight = -1, eye = -1, fogColor = -1, fog = -1, right = -1, up = -1;
-        void locate() {
-            viewProjection = glGetUniformLocation(id, "uViewProjection");
-            toLight = glGetUniformLocation(id, "uToLight");
-            eye = glGetUniformLocation(id, "uEye");
-            fogColor = glGetUniformLocation(id, "uFogColor");
-            fog = glGetUniformLocation(id, "uFog");
-            right = glGetUniformLocation(id, "uRight");
-            up = glGetUniformLocation(id, "uUp");
-        }
-    };
     const LookTable& table = LookTable::global();
-    Program lit, figure, spot;
-    std::vector<Mesh> meshes;  // by model id
-    Mesh spotMesh;
-    GLuint spotInstances = 0;
+    WorldProgram lit{shaders::kWorldShader, "#define FIGURE 0\n", "world"};
+    WorldProgram figure{shaders::kWorldShader, "#define FIGURE 1\n", "figure"};
+    WorldProgram spot{shaders::kSpotShader, "", "particle"};
+    std::vector<InstancedMesh> meshes;  // by model id
+    InstancedMesh spotQuad;
+
+    // A track model's spline, by model id. A track does not change during
+    // play, so it is sampled and uploaded again only for another track or a
+    // moved one.
+    struct Track {
+        Ref<TrackSpline> spline;
+        Mat4 place{0.0f};
+        std::size_t points = 0;
+    };
+    std::vector<Track> tracks;
 
     // By model id, kept from frame to frame so their storage is reused.
     std::vector<std::vector<Instance>> opaque;
@@ -102,161 +71,23 @@ struct WorldPass::Impl {
     };
     std::vector<SeeThrough> seeThrough;
     std::vector<Spot> shadows, particles;
-
-    // Effects by object, aged from the frame the pass first saw them live.
-    struct Effect {
-        Ref<Object> object;
-        double firstSeen;
-        uint32_t seed;
-        uint64_t seenInFrame;
-    };
-    std::unordered_map<const Object*, Effect> effects;
-    uint32_t effectSerial = 0;
-    uint64_t frame = 0;
+    EffectSpots effects;
     double time = 0;
 
-    static void upload(Mesh& m, const MeshData& d, GLenum usage) {
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(),
-                     usage);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)),
-                     d.indices.data(), usage);
-        m.indexCount = static_cast<GLsizei>(d.indices.size());
-    }
-
-    static void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset, bool perInstance) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-        glVertexAttribDivisor(index, perInstance ? 1 : 0);
-    }
-
-    static void make(Mesh& m, const MeshData& d, GLenum usage) {
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vertices);
-        glGenBuffers(1, &m.indices);
-        glGenBuffers(1, &m.instances);
-        upload(m, d, usage);
-        attribute(0, 3, sizeof(Vertex), offsetof(Vertex, p), false);
-        attribute(1, 3, sizeof(Vertex), offsetof(Vertex, n), false);
-        attribute(9, 2, sizeof(Vertex), offsetof(Vertex, uv), false);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        for (GLuint col = 0; col < 4; ++col)
-            attribute(2 + col, 4, sizeof(Instance), offsetof(Instance, model) + col * 4 * sizeof(float), true);
-        attribute(6, 4, sizeof(Instance), offsetof(Instance, color), true);
-        attribute(7, 4, sizeof(Instance), offsetof(Instance, look), true);
-        attribute(8, 4, sizeof(Instance), offsetof(Instance, pose), true);
-        glBindVertexArray(0);
-    }
-
     Impl() {
-        lit.id = linkProgram(shaders::kWorldShader, "#define FIGURE 0\n", "world");
-        figure.id = linkProgram(shaders::kWorldShader, "#define FIGURE 1\n", "figure");
-        spot.id = linkProgram(shaders::kSpotShader, "", "particle");
-        lit.locate();
-        figure.locate();
-        spot.locate();
         const std::vector<Model>& models = table.models();
-        meshes.resize(models.size());
+        for (const Model& m : models) meshes.push_back(InstancedMesh::model(m.track ? MeshData{} : m.build(), m.track));
+        tracks.resize(models.size());
         opaque.resize(models.size());
-        for (std::size_t i = 0; i < models.size(); ++i) {
-            if (models[i].track)
-                make(meshes[i], MeshData{}, GL_DYNAMIC_DRAW);
-            else
-                make(meshes[i], models[i].build(), GL_STATIC_DRAW);
-        }
-
-        // The spot quad: four corners, and the instances' centres, colours
-        // and kinds.
-        const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
-        const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
-        glGenVertexArrays(1, &spotMesh.vao);
-        glGenBuffers(1, &spotMesh.vertices);
-        glGenBuffers(1, &spotMesh.indices);
-        glGenBuffers(1, &spotInstances);
-        glBindVertexArray(spotMesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, spotMesh.vertices);
-        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-        attribute(0, 2, 2 * sizeof(float), 0, false);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spotMesh.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-        spotMesh.indexCount = 6;
-        glBindBuffer(GL_ARRAY_BUFFER, spotInstances);
-        attribute(1, 4, sizeof(Spot), offsetof(Spot, centre), true);
-        attribute(2, 4, sizeof(Spot), offsetof(Spot, color), true);
-        attribute(3, 4, sizeof(Spot), offsetof(Spot, params), true);
-        glBindVertexArray(0);
+        spotQuad = InstancedMesh::spotQuad();
     }
 
     ~Impl() {
-        for (Mesh& m : meshes) {
-            GLuint buffers[3] = {m.vertices, m.indices, m.instances};
-            glDeleteBuffers(3, buffers);
-            glDeleteVertexArrays(1, &m.vao);
-        }
-        GLuint buffers[3] = {spotMesh.vertices, spotMesh.indices, spotInstances};
-        glDeleteBuffers(3, buffers);
-        glDeleteVertexArrays(1, &spotMesh.vao);
+        for (InstancedMesh& m : meshes) m.release();
+        spotQuad.release();
         glDeleteProgram(lit.id);
         glDeleteProgram(figure.id);
         glDeleteProgram(spot.id);
-    }
-
-    void addShadow(const Vec3& at, float radius, float alpha) {
-        Spot s{};
-        put(s.centre, Vec4(at + Vec3(0, 0.045f, 0), radius));
-        put(s.color, Vec4(0.05f, 0.08f, 0.18f, alpha));
-        put(s.params, Vec4(0, 0, 1, 0));
-        shadows.push_back(s);
-    }
-
-    void addParticle(const Vec3& at, float halfSize, const Vec3& rgb, float alpha, float kind, float spin,
-                     float width) {
-        Spot s{};
-        put(s.centre, Vec4(at, halfSize));
-        put(s.color, Vec4(rgb, alpha));
-        put(s.params, Vec4(kind, spin, width, 0));
-        particles.push_back(s);
-    }
-
-    void addEffect(Object& o, const MeshRenderer& mr, bool confetti) {
-        auto [it, fresh] = effects.try_emplace(&o);
-        Effect& e = it->second;
-        // A stale entry under a reused address is a new effect.
-        if (fresh || e.object.get() != &o) e = {Ref<Object>(&o), time, mixHash(++effectSerial, 0x2545f491u), frame};
-        e.seenInFrame = frame;
-        const auto age = static_cast<float>(time - e.firstSeen);
-        const Color c = times(table.materialOr(mr.material).color, mr.tint);
-        const Mat4& place = o.localToWorld();
-        if (confetti) {
-            for (int i = 0; i < kConfettiFlakes; ++i) {
-                const Particle p = confettiFlake(e.seed, i, age);
-                if (p.alpha <= 0) continue;
-                const Vec3 at(place * Vec4(p.offset, 1));
-                const Vec3 rgb = kConfettiColours[static_cast<std::size_t>(p.hue * kConfettiColours.size()) %
-                                                  kConfettiColours.size()];
-                addParticle(at, p.size, rgb * (0.8f + 0.2f * std::abs(p.flip)), p.alpha, 2, p.spin,
-                            std::max(0.15f, std::abs(p.flip)));
-            }
-            return;
-        }
-        const Vec3 origin(place[3]);
-        // A quick flash at the heart of the burst, then the spray.
-        if (age < 0.25f) {
-            const float k = age / 0.25f;
-            addParticle(origin, 0.5f + 0.9f * k, Vec3(1.0f) * 0.6f + 0.4f * Vec3(c.r, c.g, c.b), 0.8f * (1 - k), 1, 0,
-                        1);
-        }
-        for (int i = 0; i < kBurstParticles; ++i) {
-            const Particle p = burstParticle(e.seed, i, age);
-            if (p.alpha <= 0) continue;
-            // Most take the effect's colour; some are lighter, a few white.
-            const Vec3 tint(c.r, c.g, c.b);
-            const Vec3 rgb = p.hue < 0.15f ? Vec3(1.0f) : glm::mix(tint, Vec3(1.0f), 0.35f * p.hue);
-            const bool card = i % 3 == 0;
-            addParticle(origin + p.offset, card ? p.size * 0.7f : p.size, rgb, p.alpha, card ? 2.0f : 1.0f, p.spin, 1);
-        }
     }
 };
 
@@ -276,14 +107,14 @@ void WorldPass::begin(double time) {
     d.shadows.clear();
     d.particles.clear();
     d.time = time;
-    ++d.frame;
+    d.effects.begin(time);
 }
 
 void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, const Animator* outer) {
     Impl& d = *impl_;
     const Look& look = d.table.lookOr(mr.mesh);
     if (look.effect != EffectKind::None) {
-        d.addEffect(o, mr, look.effect == EffectKind::Confetti);
+        d.effects.add(o, look.effect, times(d.table.materialOr(mr.material).color, mr.tint), d.particles);
         return;
     }
     const Material& mat = d.table.materialOr(mr.material);
@@ -338,7 +169,7 @@ void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, co
         if (d.table.models()[id].track) {
             // Made along the object's own track, in world coordinates.
             if (auto* spline = o.getComponent<TrackSpline>()) {
-                d.meshes[id].spline = Ref<TrackSpline>(spline);
+                d.tracks[id].spline = Ref<TrackSpline>(spline);
                 std::copy_n(glm::value_ptr(Mat4(1.0f)), 16, inst.model);
                 d.opaque[id].push_back(inst);
             }
@@ -352,11 +183,11 @@ void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, co
     if (look.shadowRadius > 0) {
         const Vec3 at(place[3]);
         const float scale = glm::length(Vec3(place[0]));
-        d.addShadow(at, look.shadowRadius * scale, look.shadowAlpha);
+        d.shadows.push_back(shadowSpot(at, look.shadowRadius * scale, look.shadowAlpha));
     }
     if (mat.haloSize > 0) {
         const Vec3 at(place * Vec4(0, mat.haloLift, 0, 1));
-        d.addParticle(at, mat.haloSize, Vec3(c.r, c.g, c.b), mat.haloAlpha, 1, 0, 1);
+        d.particles.push_back(particleSpot(at, mat.haloSize, Vec3(c.r, c.g, c.b), mat.haloAlpha, 1, 0, 1));
     }
 }
 
@@ -380,26 +211,20 @@ void WorldPass::add(Object& o, const SpriteRenderer& sr) {
 
 void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
     Impl& d = *impl_;
-    // Effects not seen this frame (ended, hidden or destroyed) are forgotten.
-    for (auto it = d.effects.begin(); it != d.effects.end();) {
-        if (it->second.seenInFrame != d.frame || !it->second.object)
-            it = d.effects.erase(it);
-        else
-            ++it;
-    }
+    d.effects.endFrame();
 
     const std::vector<Model>& models = d.table.models();
     for (std::size_t id = 0; id < models.size(); ++id) {
-        Impl::Mesh& m = d.meshes[id];
-        TrackSpline* spline = m.spline.get();
+        Impl::Track& t = d.tracks[id];
+        TrackSpline* spline = t.spline.get();
         if (!models[id].track || !spline || d.opaque[id].empty()) continue;
         const Mat4& place = spline->object().localToWorld();
         const std::size_t points = spline->controlPoints.size();
-        if (m.splinePlace != place || m.splinePoints != points || m.indexCount == 0) {
-            m.splinePlace = place;
-            m.splinePoints = points;
+        if (t.place != place || t.points != points || d.meshes[id].empty()) {
+            t.place = place;
+            t.points = points;
             const auto path = spline->samplePath(std::max(2, spline->segmentCount() * 24));
-            Impl::upload(m, makeRibbon(path, models[id].trackHalfWidth, models[id].trackLift), GL_DYNAMIC_DRAW);
+            d.meshes[id].upload(makeRibbon(path, models[id].trackHalfWidth, models[id].trackLift), true);
         }
     }
 
@@ -412,7 +237,7 @@ void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
     const Vec3 right(view[0][0], view[1][0], view[2][0]);
     const Vec3 up(view[0][1], view[1][1], view[2][1]);
 
-    auto useLit = [&](const Impl::Program& p) {
+    auto useLit = [&](const WorldProgram& p) {
         glUseProgram(p.id);
         glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
         glUniform3f(p.toLight, toLight.x, toLight.y, toLight.z);
@@ -421,14 +246,7 @@ void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
         glUniform2f(p.fog, kFogNear, kFogFar);
     };
     auto drawInstances = [&](int mesh, const Instance* first, std::size_t count) {
-        Impl::Mesh& m = d.meshes[static_cast<std::size_t>(mesh)];
-        if (m.indexCount == 0 || count == 0) return;
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), first, GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
-        ++drawCalls;
-        instances += static_cast<int>(count);
+        d.meshes[static_cast<std::size_t>(mesh)].draw(first, sizeof(Instance), count, drawCalls, instances);
     };
     auto drawSpots = [&](const std::vector<Spot>& spots) {
         if (spots.empty()) return;
@@ -436,13 +254,7 @@ void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
         glUniformMatrix4fv(d.spot.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
         glUniform3f(d.spot.right, right.x, right.y, right.z);
         glUniform3f(d.spot.up, up.x, up.y, up.z);
-        glBindVertexArray(d.spotMesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, d.spotInstances);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spots.size() * sizeof(Spot)), spots.data(),
-                     GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(spots.size()));
-        ++drawCalls;
-        instances += static_cast<int>(spots.size());
+        d.spotQuad.draw(spots.data(), sizeof(Spot), spots.size(), drawCalls, instances);
     };
 
     glEnable(GL_DEPTH_TEST);
