@@ -1,9 +1,9 @@
 #pragma once
 // Draws a look with a material, both names in the look table (LookTable):
-// the engine's unit shapes ("cube", "sphere", "quad", "cylinder") and what
-// the game adds at start ("runner", "diamond", "stairStep", ... and
-// materials "lightOn", "track", ...). A scene file naming a look that is
-// not in the table does not load; an unknown material draws as "default".
+// the engine's unit shapes ("cube", "sphere", "quad", "cylinder") and the
+// "default" material, and whatever the game adds at start. A scene file
+// naming a look that is not in the table does not load; an unknown material
+// draws as "default".
 
 #include <string>
 

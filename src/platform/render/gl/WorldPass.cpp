@@ -113,12 +113,12 @@ void WorldPass::begin(double time) {
 void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, const Animator* outer) {
     Impl& d = *impl_;
     const Look& look = d.table.lookOr(mr.mesh);
-    if (look.effect != EffectKind::None) {
-        d.effects.add(o, look.effect, times(d.table.materialOr(mr.material).color, mr.tint), d.particles);
-        return;
-    }
     const Material& mat = d.table.materialOr(mr.material);
     const Color c = times(mat.color, mr.tint);
+    if (look.effect != EffectKind::None) {
+        d.effects.add(o, look.effect, c, d.particles);
+        return;
+    }
 
     Mat4 place = o.localToWorld();
     if (look.sizeFromBox)
