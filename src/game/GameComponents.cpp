@@ -2,6 +2,8 @@
 
 #include "crowd/CrowdComponents.h"
 #include "flow/FlowComponents.h"
+#include "game/Looks.h"
+#include "game/Models.h"
 #include "level_objects/LevelObjectComponents.h"
 #include "run/RunComponents.h"
 
@@ -16,6 +18,9 @@ void registerAllComponents() {
     static const bool done = [] {
         throng::registerEngineComponents(throng::Registry::global());
         registerGameComponents(throng::Registry::global());
+        // What the scenes' renderers name, before a scene is loaded or drawn.
+        registerGameModels(throng::LookTable::global());
+        registerGameLooks(throng::LookTable::global());
         return true;
     }();
     (void)done;

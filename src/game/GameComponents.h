@@ -5,5 +5,6 @@
 
 void registerGameComponents(throng::Registry& r);
 
-// The engine's and the game's types, once per process.
+// The engine's and the game's types, and the game's models, looks and
+// materials in the look table, once per process.
 void registerAllComponents();

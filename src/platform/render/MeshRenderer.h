@@ -1,7 +1,9 @@
 #pragma once
-// Draws a mesh with a material. Meshes are built-in shapes ("cube",
-// "sphere", "runner", "diamond", "stairStep", ...) and materials are names
-// in the renderer's material table ("lightOn", "lightOff", "track", ...).
+// Draws a look with a material, both names in the look table (LookTable):
+// the engine's unit shapes ("cube", "sphere", "quad", "cylinder") and the
+// "default" material, and whatever the game adds at start. A scene file
+// naming a look that is not in the table does not load; an unknown material
+// draws as "default".
 
 #include <string>
 
@@ -16,11 +18,7 @@ public:
     std::string material = "default";
     Color tint{1, 1, 1, 1};
 
-    static void describe(Table<MeshRenderer>& t) {
-        t.setting("mesh", &MeshRenderer::mesh).tooltip("Built-in mesh name");
-        t.setting("material", &MeshRenderer::material).tooltip("Material name");
-        t.setting("tint", &MeshRenderer::tint);
-    }
+    static void describe(Table<MeshRenderer>& t);
 };
 
 }  // namespace throng

@@ -471,6 +471,7 @@ private:
                                          detail::floatJson(f->rangeMin, true).dump() + " to " +
                                          detail::floatJson(f->rangeMax, true).dump());
                 }
+                if (f->check) f->check(it.value());
             } catch (const FieldError& e) {
                 problem(path, where, e.what());
             }

@@ -195,6 +195,7 @@ void setField(World& world, Component& c, std::string_view field, const Json& va
     std::vector<std::function<void()>> deferred;
     LoadContext ctx{&resolver, &deferred};
     f->load(c, value, ctx);
+    if (f->check) f->check(value);
     for (auto& fn : deferred) fn();
 }
 

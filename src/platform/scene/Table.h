@@ -375,6 +375,9 @@ public:
     std::string tooltip;
     bool hasRange = false;
     float rangeMin = 0, rangeMax = 0;
+    // A further check of a value read from a file, after it loaded; throws
+    // FieldError (a name that must be in a table, say).
+    std::function<void(const Json&)> check;
 };
 
 template <class C, class B, class M>
@@ -449,6 +452,10 @@ public:
         d_->hasRange = true;
         d_->rangeMin = lo;
         d_->rangeMax = hi;
+        return *this;
+    }
+    FieldOptions& check(std::function<void(const Json&)> fn) {
+        d_->check = std::move(fn);
         return *this;
     }
 

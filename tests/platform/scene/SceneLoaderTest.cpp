@@ -87,6 +87,10 @@ TEST(SceneFileErrors, EachProblemNamesTheFileTheObjectAndTheField) {
         {"absolute template path",
          templateFile(absoluteTemplate),
          {"object 'Root/Kid'", "field 'SceneSpawner.prefab'", "absolute"}},
+        // Looks are read from the look table the game fills at start.
+        {"unknown look",
+         kidScene(R"([{"type": "MeshRenderer", "fields": {"mesh": "sawblade"}}])"),
+         {"object 'Root/Kid'", "field 'MeshRenderer.mesh'", "unknown look \"sawblade\"", "runner, saw, sphere"}},
         {"unknown object key",
          kidScene("[]", R"("colour": [1, 0, 0], )"),
          {"object 'Root/Kid'", "unknown key 'colour'"}},

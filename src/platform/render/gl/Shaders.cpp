@@ -16,10 +16,11 @@ constexpr const char* kVersion = "#version 300 es\n";
 constexpr const char* kVersion = "#version 330 core\n";
 #endif
 
-GLuint compile(GLenum kind, const char* body, const char* defines, const char* what) {
+GLuint compile(GLenum kind, const char* source, const char* defines, const char* what) {
     const GLuint s = glCreateShader(kind);
-    const char* parts[3] = {kVersion, defines, body};
-    glShaderSource(s, 3, parts, nullptr);
+    const char* stage = kind == GL_VERTEX_SHADER ? "#define VERTEX_STAGE 1\n" : "#define FRAGMENT_STAGE 1\n";
+    const char* parts[4] = {kVersion, stage, defines, source};
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -33,10 +34,10 @@ GLuint compile(GLenum kind, const char* body, const char* defines, const char* w
 
 }  // namespace
 
-unsigned int linkProgram(const char* vertex, const char* fragment, const char* defines, const char* what) {
+unsigned int linkProgram(const char* source, const char* defines, const char* what) {
     const GLuint program = glCreateProgram();
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, defines, what);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, defines, what);
+    const GLuint vs = compile(GL_VERTEX_SHADER, source, defines, what);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, source, defines, what);
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);

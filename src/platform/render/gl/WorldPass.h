@@ -1,11 +1,13 @@
 #pragma once
-// The 3D look of the world, for GlRenderer: every live MeshRenderer and
-// SpriteRenderer as a built-in model, runners as posed figures, blob shadows
-// under the figures and gems, and effect objects as particle bursts.
+// The 3D look of the world, for GlRenderer: every live MeshRenderer as its
+// look in the look table (LookTable; the models in it are made once, when
+// the pass is made), SpriteRenderers as flat panels, posed looks as posed
+// figures, blob shadows under the looks that have one, and effect looks as
+// particle bursts.
 //
 // Each frame: begin(), then add() for what the scene walk finds, then
 // draw(). The draw calls stay the same whatever the crowd size: opaque
-// models go out one instanced call per mesh (all figures in one), the
+// models go out one instanced call per model (all figures in one), the
 // shadows in one, the particles in one; only see-through models (gate
 // panes and panels), sorted back to front, add a call per run of one mesh.
 

@@ -1,11 +1,12 @@
 #pragma once
-// The renderer's meshes, made in code: plain unit shapes, and the game's own
-// low-poly models (the runner figure, the gem, the saw blade, the track
-// ribbon). Every face winds the same way: counter-clockwise seen from
-// outside in the formula of the cross product, so (b - a) x (c - a) points
-// out of the shape. No GL here; the renderer uploads them.
+// Meshes made in code: the plain unit shapes, the track ribbon, and the
+// pieces a game's own models are built from (flat faces, spheres). Every
+// face winds the same way: counter-clockwise seen from outside in the
+// formula of the cross product, so (b - a) x (c - a) points out of the
+// shape. No GL here; the renderer uploads them.
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -15,8 +16,8 @@ namespace throng {
 struct Vertex {
     float p[3];
     float n[3];
-    // The figure: uv.x is the body part (FigurePart). The track: across
-    // (-1 left edge .. 1 right edge) and the distance along it.
+    // A posed model: uv.x is the body part the posing shader moves. The
+    // track: across (-1 left edge .. 1 right edge) and the distance along it.
     float uv[2];
 };
 
@@ -29,9 +30,6 @@ struct MeshData {
     void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { indices.insert(indices.end(), {a, b, c, a, c, d}); }
 };
 
-// The parts of the runner figure, as the character shader poses them.
-enum class FigurePart : int { Torso = 0, Head = 1, LeftArm = 2, RightArm = 3, LeftLeg = 4, RightLeg = 5 };
-
 // Centred unit shapes: a cube, a sphere of diameter 1, a quad in the ground
 // plane facing up, a cylinder along y of diameter 1 and height 1.
 MeshData makeCube();
@@ -39,13 +37,12 @@ MeshData makeSphere(int slices = 12, int stacks = 8);
 MeshData makeQuad();
 MeshData makeCylinder(int sides = 16);
 
-// A small running figure about 1.3 tall, feet at the origin, facing +z.
-MeshData makeFigure();
-// A cut gem: a flat table on top, a pointed base, about 1 across and 0.8
-// high, centred on its girdle's height.
-MeshData makeGem(int sides = 8);
-// A toothed blade of diameter 1 in the xy plane, thin along z.
-MeshData makeSawBlade(int teeth = 12);
+// A flat face (triangle or convex quad) of a convex body, wound so its
+// normal points away from `inside`, with its own flat normal.
+void addFace(MeshData& m, std::initializer_list<Vec3> corners, const Vec3& inside, Vec2 uv = Vec2(0));
+// A sphere of `radius` around `centre`, smooth normals, every vertex with `uv`.
+void addSphere(MeshData& m, Vec3 centre, float radius, int slices, int stacks, Vec2 uv = Vec2(0));
+
 // A ribbon along a path, halfWidth to each side, lifted above the ground;
 // uv carries across (-1..1) and the distance along, for kerbs and marks.
 MeshData makeRibbon(const std::vector<Vec3>& path, float halfWidth, float lift);
