@@ -12,7 +12,9 @@ namespace {
 
 void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset, bool perInstance) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    // GL takes a buffer offset in the pointer argument.
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset));  // NOLINT(performance-no-int-to-ptr)
     glVertexAttribDivisor(index, perInstance ? 1 : 0);
 }
 
@@ -30,7 +32,7 @@ InstancedMesh InstancedMesh::model(const MeshData& data, bool changing) {
     attribute(9, 2, sizeof(Vertex), offsetof(Vertex, uv), false);
     glBindBuffer(GL_ARRAY_BUFFER, m.instances_);
     for (GLuint col = 0; col < 4; ++col)
-        attribute(2 + col, 4, sizeof(Instance), offsetof(Instance, model) + col * 4 * sizeof(float), true);
+        attribute(2 + col, 4, sizeof(Instance), offsetof(Instance, model) + std::size_t{col} * 4 * sizeof(float), true);
     attribute(6, 4, sizeof(Instance), offsetof(Instance, color), true);
     attribute(7, 4, sizeof(Instance), offsetof(Instance, look), true);
     attribute(8, 4, sizeof(Instance), offsetof(Instance, pose), true);

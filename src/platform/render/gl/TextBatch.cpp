@@ -50,7 +50,9 @@ TextBatch::TextBatch(const GlyphAtlas* atlas) : atlas_(atlas) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     const auto attribute = [](GLuint index, GLint count, std::size_t offset) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
+        // GL takes a buffer offset in the pointer argument.
+        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offset));  // NOLINT(performance-no-int-to-ptr)
     };
     attribute(0, 3, offsetof(Vertex, pos));
     attribute(1, 2, offsetof(Vertex, uv));
