@@ -38,18 +38,11 @@ struct Level {
         lineObject.setLocalPosition(Vec3(0, 0, 40));
         line = &lineObject.addComponent<EndingLine>();
         lineObject.addComponent<BoxCollider>().isTrigger = true;
-        Object& follower = world.createObject("Follower");
-        follower.setLocalPosition(Vec3(0, c.leaderHeight, 0));
-        auto& spline = follower.addComponent<CustomSplineFollower>();
-        Object& leaderObject = world.createObject("Leader", &follower);
-        movement = &leaderObject.addComponent<PlayerMovement>();
-        movement->xMin = -3;
-        movement->xMax = 3;
-        movement->moveSpeed = 4;
-        movement->myAnim = &leaderObject.addComponent<Animator>();
-        movement->customSplineFollower = &spline;
+        LeaderRig leaderRig = makeLeaderRig(world);
+        leaderRig.followerObject.setLocalPosition(Vec3(0, c.leaderHeight, 0));
+        Object& leaderObject = leaderRig.leader;
+        movement = &leaderRig.movement;
         leaderSphere = &leaderObject.addComponent<SphereCollider>();
-        leaderSphere->radius = 0.5f;
         const CrowdSpec crowdSpec{.isPlayer = c.isPlayer,
                                   .members = c.members,
                                   .crowdPerMeter = c.crowdPerMeter,
