@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "crowd/CirclePositioner.h"
 #include "crowd/FormationManager.h"
@@ -97,8 +98,8 @@ inline CrowdRig makeCrowd(World& world, Object* parent, const CrowdSpec& spec) {
     return rig;
 }
 
-// A runner as the game's runner template makes one: its contact sphere (a
-// trigger of radius 0.25), its side, and its explosion, an inactive child
+// A runner with what the contact rules read: its side (FameCurrency), a
+// small trigger sphere (radius 0.25) and its explosion, an inactive child
 // "Fx". `parent` is its crowd's root, or none for a runner on its own.
 inline Object& makeContactRunner(World& world, Object* parent, bool isPlayer, std::string name = "Runner") {
     Object& runner = world.createObject(std::move(name), parent);
