@@ -24,14 +24,13 @@
 #include <vector>
 
 #include "bench/support/Timing.h"
-#include "crowd/CirclePositioner.h"
-#include "crowd/FormationManager.h"
 #include "game/GameComponents.h"
 #include "level_objects/FameCurrency.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/CrowdRig.h"
 
 using namespace throng;
 using bench::Clock;
@@ -55,23 +54,6 @@ Object& makeRunnerTemplate(World& w) {
     return t;
 }
 
-Object& makeCrowd(World& w, Object& parent, Object& runner, int n, bool player) {
-    Object& root = w.createObject("Crowd", &parent);
-    auto& sphere = root.addComponent<SphereCollider>();
-    sphere.isTrigger = true;
-    sphere.radius = 1.5f;
-    auto& ring = root.addComponent<CirclePositioner>();
-    ring.m_UpdateInRealtime = true;
-    ring.m_PositionType = CirclePositioner::PositionType::Dynamic;
-    ring.m_OrientationType = CirclePositioner::OrientationType::Dynamic;
-    auto& fm = root.addComponent<FormationManager>();
-    setField(w, fm, "isPlayer", player);
-    setField(w, fm, "crowdPerMeter", 10);
-    setField(w, fm, "sphereCollider", w.pathOf(root) + "#SphereCollider");
-    for (int i = 0; i < n; ++i) w.clone(runner, &root);
-    return root;
-}
-
 struct Scene {
     World world;
     Object* leader = nullptr;
@@ -87,11 +69,15 @@ void build(Scene& s, int n) {
     body.isKinematic = true;
     leader.addComponent<SphereCollider>().radius = 0.5f;
     s.leader = &leader;
-    makeCrowd(w, leader, runner, n, true);
+    const test::CrowdSpec crowd{.members = n, .sphereRadius = 1.5f, .ring = true, .runner = &runner};
+    test::makeCrowd(w, &leader, crowd);
     for (float z : {25.0f, 60.0f, 110.0f}) {
         Object& opp = w.createObject("Opponent");
         opp.setLocalPosition(Vec3(0, 0, z));
-        makeCrowd(w, opp, runner, 50, false);
+        test::CrowdSpec opponents = crowd;
+        opponents.isPlayer = false;
+        opponents.members = 50;
+        test::makeCrowd(w, &opp, opponents);
     }
     for (int i = 0; i < 20; ++i) {
         Object& gate = w.createObject("Gate");

@@ -61,7 +61,7 @@ long residentKb() {
 class SoakPlayer final : public throng::InputSource {
 public:
     SoakPlayer(throng::World& world, uint32_t seed, throng::Vec2 screen)
-        : resolve_(throng::UiSystem::clickResolver(world)), random_(seed), screen_(screen) {}
+        : world_(world), resolve_(throng::UiSystem::clickResolver(world)), random_(seed), screen_(screen) {}
 
     enum class Outcome { None, Won, Lost };
 
@@ -81,7 +81,7 @@ public:
 
     void poll(double t, throng::InputEvents& out) override {
         using K = throng::InputEvents::Kind;
-        const CoreLoopUi* ui = CoreLoopUi::instance.get();
+        const CoreLoopUi* ui = CoreLoopUi::instance(world_).get();
         if (outcome_ == Outcome::None && ui && (ui->checkIfWon() || ui->checkIfLost()) &&
             (phase_ == Phase::Tapped || phase_ == Phase::Dragging)) {
             outcome_ = ui->checkIfWon() ? Outcome::Won : Outcome::Lost;
@@ -230,7 +230,7 @@ private:
             held_ = true;
             return;
         }
-        const PlayerMovement* leader = PlayerMovement::instance.get();
+        const PlayerMovement* leader = PlayerMovement::instance(world_).get();
         if (!leader) return;
         // The swerve moves the leader by the pixels dragged (about 0.02
         // units a pixel on the shipped levels); a finger moves at most
@@ -243,6 +243,7 @@ private:
         out.pointer.push_back({K::Move, at_});
     }
 
+    throng::World& world_;
     throng::ScriptedInput::ClickResolver resolve_;
     throng::Random random_;
     throng::Vec2 screen_;

@@ -59,7 +59,8 @@ Figures measure(Window& window, int crowd, int frames) {
     for (Scene* scene : s.world.scenes())
         for (Object* root : scene->roots) calm(*root);
     for (int i = 0; i < 30; ++i) s.world.runFrame(1.0 / 60.0);
-    FormationManager* fm = PlayerMovement::instance ? PlayerMovement::instance->crowd() : nullptr;
+    PlayerMovement* leader = PlayerMovement::instance(s.world).get();
+    FormationManager* fm = leader ? leader->crowd() : nullptr;
     if (!fm || fm->object().children().empty()) {
         std::fprintf(stderr, "the level has no player crowd to grow\n");
         std::exit(1);

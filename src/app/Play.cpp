@@ -70,7 +70,7 @@ public:
             reportedEnd_ = false;
             runStartedAt_ = -1;
         }
-        if (PlayerMovement* leader = PlayerMovement::instance.get()) leaderFrame(*leader, t);
+        if (PlayerMovement* leader = PlayerMovement::instance(world).get()) leaderFrame(*leader, t);
         // Each frame's calls are read once and then forgotten, so a long
         // play does not keep every call it made.
         bool ended = false;
@@ -347,10 +347,10 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             static_cast<int>(screen.y), s.world.frameCount());
     }
     if (!o.dump.empty() && !writeJsonFile(o.dump, throng::dumpState(s.world), err)) return 2;
-    if (LevelRewardManager::instance)
-        out << "  multiplier reached: X" << LevelRewardManager::instance->returnCurrentX() << "\n";
-    if (DiamondsInLevelManager::instance)
-        out << "  diamonds collected: " << DiamondsInLevelManager::instance->returnTotalDiamonds() << "\n";
+    if (LevelRewardManager::instance(s.world))
+        out << "  multiplier reached: X" << LevelRewardManager::instance(s.world)->returnCurrentX() << "\n";
+    if (DiamondsInLevelManager::instance(s.world))
+        out << "  diamonds collected: " << DiamondsInLevelManager::instance(s.world)->returnTotalDiamonds() << "\n";
     return 0;
 }
 

@@ -40,7 +40,7 @@ void FormationManager::describe(Table<FormationManager>& t) {
     t.operation("destroyRemainingOnPodium", &FormationManager::destroyRemainingOnPodium);
 }
 
-void FormationManager::onCreate() { instance = Ref<FormationManager>(this); }
+void FormationManager::onCreate() { instance(world()) = Ref<FormationManager>(this); }
 
 void FormationManager::onStart() {
     minColliderRadius = sphereCollider ? sphereCollider->radius : 0.0f;
@@ -72,7 +72,7 @@ void FormationManager::onFrame() {
 }
 
 bool FormationManager::lineCrossed() const {
-    EndingLine* line = EndingLine::instance.get();
+    EndingLine* line = EndingLine::instance(world()).get();
     return line && line->checkIfCrossedWinLine();
 }
 
@@ -93,8 +93,8 @@ void FormationManager::checkIfDead() {
         play("Win");
         if (playerMovement) playerMovement->stopMoving();
         world().record("screens", "onWinningGame", &object());
-        if (CoreLoopUi::instance) CoreLoopUi::instance->onWinningGame();
-        if (CameraFollow* camera = CameraFollow::instance.get()) camera->showCameraConfetti();
+        if (CoreLoopUi* ui = CoreLoopUi::instance(world()).get()) ui->onWinningGame();
+        if (CameraFollow* camera = CameraFollow::instance(world()).get()) camera->showCameraConfetti();
     }
 }
 
@@ -104,7 +104,7 @@ void FormationManager::checkForPlayerDeathCondition() {
     if (currentSizeOfCrowd <= 0 && firstGateDone && !isDead && !lineCrossed()) {
         isDead = true;
         world().record("screens", "onLoosingGame", &object());
-        if (CoreLoopUi::instance) CoreLoopUi::instance->onLoosingGame();
+        if (CoreLoopUi* ui = CoreLoopUi::instance(world()).get()) ui->onLoosingGame();
         play("Defeat");
         if (playerMovement) playerMovement->stopMoving();
     }

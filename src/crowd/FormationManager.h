@@ -13,6 +13,7 @@
 
 #include "crowd/CirclePositioner.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/TextLabel.h"
 #include "platform/scene/Table.h"
@@ -22,8 +23,9 @@ class PlayerMovement;
 class FormationManager final : public throng::Component {
     THRONG_COMPONENT(FormationManager)
 public:
-    // The crowd created last; nothing reads it, several crowds share a scene.
-    static inline throng::Ref<FormationManager> instance;
+    // The crowd created last in `world` (see World::singleton); nothing reads
+    // it, several crowds share a scene.
+    static throng::Ref<FormationManager>& instance(throng::World& world) { return world.singleton<FormationManager>(); }
 
     static void describe(throng::Table<FormationManager>& t);
 

@@ -3,5 +3,5 @@
 #include "flow/AudioManager.h"
 
 void AudioEventPlay::playTheClip(std::string clip) {
-    if (AudioManager::instance) AudioManager::instance->playMyClip(std::move(clip));
+    if (AudioManager* audio = AudioManager::instance(world()).get()) audio->playMyClip(std::move(clip));
 }

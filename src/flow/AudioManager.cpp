@@ -6,13 +6,14 @@
 using namespace throng;
 
 void AudioManager::onCreate() {
-    if (instance) {
+    Ref<AudioManager>& slot = instance(world());
+    if (slot) {
         // Not the instance, so nothing can reach it before it goes at the
         // end of the frame.
         world().destroy(object());
         return;
     }
-    instance = Ref<AudioManager>(this);
+    slot = Ref<AudioManager>(this);
     world().markSurvivesLoads(object());
 }
 

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/core/World.h"
 #include "platform/scene/Table.h"
 
 class AudioManager final : public throng::Component {
@@ -18,7 +19,8 @@ class AudioManager final : public throng::Component {
 public:
     throng::Ref<throng::Object> fxSource;
 
-    static inline throng::Ref<AudioManager> instance;
+    // This world's one AudioManager (see World::singleton).
+    static throng::Ref<AudioManager>& instance(throng::World& world) { return world.singleton<AudioManager>(); }
 
     static void describe(throng::Table<AudioManager>& t) {
         t.setting("fxSource", &AudioManager::fxSource).tooltip("The object the sound effects come from");

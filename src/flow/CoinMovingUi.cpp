@@ -23,6 +23,6 @@ void CoinMovingUi::onFrame() {
     // Each landing reads the total afresh, so several landing in one frame
     // each count once.
     LevelingSystem::addToSaved(world(), LevelingSystem::kDiamonds, 1);
-    if (HapticManager::instance) HapticManager::instance->playTheLightHaptics();
+    if (HapticManager* haptics = HapticManager::instance(world()).get()) haptics->playTheLightHaptics();
     world().destroy(self);
 }

@@ -9,12 +9,12 @@
 using namespace throng;
 
 namespace {
-void softTap() {
-    if (HapticManager::instance) HapticManager::instance->playTheSoftHaptics();
+void softTap(World& world) {
+    if (HapticManager* haptics = HapticManager::instance(world).get()) haptics->playTheSoftHaptics();
 }
 }  // namespace
 
-void CoreLoopUi::onCreate() { instance = Ref<CoreLoopUi>(this); }
+void CoreLoopUi::onCreate() { instance(world()) = Ref<CoreLoopUi>(this); }
 
 void CoreLoopUi::onWinningGame() {
     // The crowd and the podium may both report a win, and the crowd reports
@@ -34,28 +34,29 @@ Routine CoreLoopUi::winSequence() {
     co_await wait(2.0);
     if (WinPanel) WinPanel->setActive(true);
     if (hudCanvas) hudCanvas->setActive(false);
-    if (LevelingSystem::instance) LevelingSystem::instance->UpdateSavedKeys();
+    if (LevelingSystem* leveling = LevelingSystem::instance(world()).get()) leveling->UpdateSavedKeys();
     // Read after the advance: winning level n reports the label of n + 1.
     Analytics::of(world()).gameFinished(true, 0, LevelingSystem::levelLabel(world()));
-    softTap();
-    if (DiamondRewardSystem::instance) DiamondRewardSystem::instance->setTheDiamondsAmount();
+    softTap(world());
+    if (DiamondRewardSystem* reward = DiamondRewardSystem::instance(world()).get()) reward->setTheDiamondsAmount();
 }
 
 Routine CoreLoopUi::looseSequence() {
     co_await wait(1.0);
     if (deathPanel) deathPanel->setActive(true);
     if (hudCanvas) hudCanvas->setActive(false);
-    softTap();
+    softTap(world());
     Analytics::of(world()).gameFinished(false, 0, LevelingSystem::levelLabel(world()));
 }
 
 void CoreLoopUi::restartTheLevel(bool isWinButton) {
-    softTap();
+    softTap(world());
     float delay = 0.1f;
-    if (isWinButton && DiamondRewardSystem::instance) {
-        const int reward = DiamondRewardSystem::instance->returnTheDiamonds();
+    DiamondRewardSystem* rewards = DiamondRewardSystem::instance(world()).get();
+    if (isWinButton && rewards) {
+        const int reward = rewards->returnTheDiamonds();
         if (reward >= 1) {
-            DiamondRewardSystem::instance->spawnDiamonds(reward);
+            rewards->spawnDiamonds(reward);
             // Time for the swarm to land and be counted before the reload.
             delay = 2.0f;
         }

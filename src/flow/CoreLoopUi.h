@@ -9,6 +9,7 @@
 // Each outcome is latched on its own: repeats of one start its sequence
 // once, and a loss after a win still runs the lose sequence.
 
+#include "platform/core/World.h"
 #include "platform/scene/Table.h"
 
 class CoreLoopUi final : public throng::Component {
@@ -19,7 +20,8 @@ public:
     throng::Ref<throng::Object> deathPanel;
     throng::Ref<throng::Object> hudCanvas;
 
-    static inline throng::Ref<CoreLoopUi> instance;
+    // This world's one CoreLoopUi (see World::singleton).
+    static throng::Ref<CoreLoopUi>& instance(throng::World& world) { return world.singleton<CoreLoopUi>(); }
 
     static void describe(throng::Table<CoreLoopUi>& t) {
         t.setting("commonLevel", &CoreLoopUi::commonLevel)

@@ -8,7 +8,7 @@
 
 using namespace throng;
 
-void DiamondRewardSystem::onCreate() { instance = Ref<DiamondRewardSystem>(this); }
+void DiamondRewardSystem::onCreate() { instance(world()) = Ref<DiamondRewardSystem>(this); }
 
 void DiamondRewardSystem::onPhysicsStep() {
     if (totalDiamondsText)
@@ -16,16 +16,17 @@ void DiamondRewardSystem::onPhysicsStep() {
 }
 
 void DiamondRewardSystem::setTheDiamondsAmount() {
-    const std::int32_t collected =
-        DiamondsInLevelManager::instance ? DiamondsInLevelManager::instance->returnTotalDiamonds() : 0;
+    const DiamondsInLevelManager* inLevel = DiamondsInLevelManager::instance(world()).get();
+    const std::int32_t collected = inLevel ? inLevel->returnTotalDiamonds() : 0;
     // No stair reached leaves the multiplier at 1.
-    const std::int32_t multiplier = LevelRewardManager::instance ? LevelRewardManager::instance->returnCurrentX() : 1;
+    const LevelRewardManager* stairs = LevelRewardManager::instance(world()).get();
+    const std::int32_t multiplier = stairs ? stairs->returnCurrentX() : 1;
     diamonds = collected * multiplier;
     if (diamondCollectedText) diamondCollectedText->text = "+" + std::to_string(diamonds);
 }
 
 void DiamondRewardSystem::spawnDiamonds(std::int32_t amount) {
-    if (HapticManager::instance) HapticManager::instance->playTheSoftHaptics();
+    if (HapticManager* haptics = HapticManager::instance(world()).get()) haptics->playTheSoftHaptics();
     if (panel) panel->setActive(false);
     if (nextButton) nextButton->setActive(false);
     if (amount > kMostFlying) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/core/World.h"
 #include "platform/scene/Table.h"
 #include "platform/ui/Widgets.h"
 
@@ -25,7 +26,10 @@ public:
     float coinMin = 0;
     float coinMax = 0;
 
-    static inline throng::Ref<DiamondRewardSystem> instance;
+    // This world's one DiamondRewardSystem (see World::singleton).
+    static throng::Ref<DiamondRewardSystem>& instance(throng::World& world) {
+        return world.singleton<DiamondRewardSystem>();
+    }
 
     // More than this many would crowd the screen; the rest is paid at once.
     static constexpr std::int32_t kMostFlying = 50;

@@ -17,7 +17,7 @@ HapticOptions gameTapOptions() {
 }
 }  // namespace
 
-void HapticManager::onCreate() { instance = Ref<HapticManager>(this); }
+void HapticManager::onCreate() { instance(world()) = Ref<HapticManager>(this); }
 
 void HapticManager::playTheLightHaptics() { Haptics::of(world()).light(&object(), gameTapOptions()); }
 

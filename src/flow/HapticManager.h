@@ -3,12 +3,14 @@
 // `instance`; it turns each tap into a call on the haptics facility with the
 // options the game always uses.
 
+#include "platform/core/World.h"
 #include "platform/scene/Table.h"
 
 class HapticManager final : public throng::Component {
     THRONG_COMPONENT(HapticManager)
 public:
-    static inline throng::Ref<HapticManager> instance;
+    // This world's one HapticManager (see World::singleton).
+    static throng::Ref<HapticManager>& instance(throng::World& world) { return world.singleton<HapticManager>(); }
 
     static void describe(throng::Table<HapticManager>& t) {
         t.operation("playTheLightHaptics", &HapticManager::playTheLightHaptics);

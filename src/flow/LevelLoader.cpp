@@ -7,11 +7,12 @@
 using namespace throng;
 
 void LevelLoader::onCreate() {
-    if (instance && instance.get() != this) {
+    Ref<LevelLoader>& slot = instance(world());
+    if (slot && slot.get() != this) {
         world().destroy(object());
         return;
     }
-    instance = Ref<LevelLoader>(this);
+    slot = Ref<LevelLoader>(this);
     world().markSurvivesLoads(object());
     startRoutine(LoadLevel());
 }

@@ -6,6 +6,7 @@
 // Reloading the core scene while the old root still lives brings a second
 // loader; it removes its own object (the new root) and loads nothing.
 
+#include "platform/core/World.h"
 #include "platform/scene/Table.h"
 
 class LevelLoader final : public throng::Component {
@@ -16,7 +17,8 @@ public:
     int totalLevels = 0;
     bool isDebug = false;
 
-    static inline throng::Ref<LevelLoader> instance;
+    // This world's one LevelLoader (see World::singleton).
+    static throng::Ref<LevelLoader>& instance(throng::World& world) { return world.singleton<LevelLoader>(); }
 
     static void describe(throng::Table<LevelLoader>& t) {
         t.setting("loadingScreen", &LevelLoader::loadingScreen).tooltip("Shown until the level scene has loaded");

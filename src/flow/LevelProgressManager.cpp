@@ -4,10 +4,11 @@
 
 using namespace throng;
 
-void LevelProgressManager::onCreate() { instance = Ref<LevelProgressManager>(this); }
+void LevelProgressManager::onCreate() { instance(world()) = Ref<LevelProgressManager>(this); }
 
 void LevelProgressManager::UpdateTheProgress() {
-    if (!PlayerMovement::instance || !slider) return;
-    if (CustomSplineFollower* follower = PlayerMovement::instance->customSplineFollower.get())
+    const PlayerMovement* leader = PlayerMovement::instance(world()).get();
+    if (!leader || !slider) return;
+    if (CustomSplineFollower* follower = leader->customSplineFollower.get())
         slider->setValue(follower->returnPercentage());
 }

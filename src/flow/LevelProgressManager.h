@@ -3,6 +3,7 @@
 // far the leader's follower has come along the track. With no leader (the
 // core scene alone, or while a level loads) the slider is left as it is.
 
+#include "platform/core/World.h"
 #include "platform/scene/Table.h"
 #include "platform/ui/Widgets.h"
 
@@ -11,7 +12,10 @@ class LevelProgressManager final : public throng::Component {
 public:
     throng::Ref<throng::UiSlider> slider;
 
-    static inline throng::Ref<LevelProgressManager> instance;
+    // This world's one LevelProgressManager (see World::singleton).
+    static throng::Ref<LevelProgressManager>& instance(throng::World& world) {
+        return world.singleton<LevelProgressManager>();
+    }
 
     static void describe(throng::Table<LevelProgressManager>& t) {
         t.setting("slider", &LevelProgressManager::slider).tooltip("Its range clamps the progress it is given");

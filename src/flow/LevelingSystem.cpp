@@ -80,7 +80,7 @@ void LevelingSystem::onCreate() {
         mended(store, kCurrentLevel, 1, 1, kTop);
         mended(store, kNextLevel, 2, 2, kTop);
     }
-    instance = Ref<LevelingSystem>(this);
+    instance(world()) = Ref<LevelingSystem>(this);
 }
 
 int LevelingSystem::sceneToLoad(World& w, int totalLevels) {
@@ -128,7 +128,8 @@ void LevelingSystem::UpdateSavedKeys() {
     addToSaved(w, kSceneX, 1);
     // Back to 2, not 1: the first level scene is played on the first pass only.
     SettingsStore& store = SettingsStore::of(w);
-    if (LevelLoader::instance && store.getInt(kSceneX) > LevelLoader::instance->totalLevels) store.setInt(kSceneX, 2);
+    const LevelLoader* loader = LevelLoader::instance(w).get();
+    if (loader && store.getInt(kSceneX) > loader->totalLevels) store.setInt(kSceneX, 2);
 }
 
 std::string LevelingSystem::levelLabel(World& w) {

@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "platform/core/World.h"
 #include "platform/scene/Table.h"
 #include "platform/ui/Widgets.h"
 
@@ -40,7 +41,8 @@ public:
     throng::Ref<throng::UiText> CurrentLevelText;
     throng::Ref<throng::UiText> nextLevelText;
 
-    static inline throng::Ref<LevelingSystem> instance;
+    // This world's one LevelingSystem (see World::singleton).
+    static throng::Ref<LevelingSystem>& instance(throng::World& world) { return world.singleton<LevelingSystem>(); }
 
     static void describe(throng::Table<LevelingSystem>& t) {
         t.setting("CurrentLevelText", &LevelingSystem::CurrentLevelText).tooltip("Shows the saved CURRENTLEVEL");

@@ -12,5 +12,5 @@ Routine PlayAudioClip::delayedPlay() {
 }
 
 void PlayAudioClip::playTheClip() {
-    if (AudioManager::instance) AudioManager::instance->playMyClip(audioClip);
+    if (AudioManager* audio = AudioManager::instance(world()).get()) audio->playMyClip(audioClip);
 }

@@ -6,6 +6,6 @@
 using namespace throng;
 
 void PlayFromAnyScene::onEnable() {
-    if (CoreLoopUi::instance) return;
+    if (CoreLoopUi::instance(world())) return;
     if (SceneManager* scenes = SceneManager::find(world())) scenes->loadScene(0);
 }

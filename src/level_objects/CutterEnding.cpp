@@ -12,7 +12,7 @@ void CutterEnding::onCutting() {
     Object* effect = fx.get();
     if (!effect) return;
     // Shown in the leader's lane: its local x is its sideways swerve offset.
-    if (PlayerMovement* leader = PlayerMovement::instance.get()) {
+    if (PlayerMovement* leader = PlayerMovement::instance(world()).get()) {
         Vec3 p = effect->localPosition();
         p.x = leader->object().localPosition().x;
         effect->setLocalPosition(p);

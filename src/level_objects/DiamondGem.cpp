@@ -32,8 +32,9 @@ void DiamondGem::collectGem() {
     hasCollected = true;
     // Out of the diamond first, so the burst stays where the diamond was.
     if (explodeFx) explodeFx->setParent(nullptr, true);
-    if (DiamondsInLevelManager::instance) DiamondsInLevelManager::instance->increaseTheDiamondCount();
-    if (HapticManager::instance) HapticManager::instance->playTheSoftHaptics();
+    if (DiamondsInLevelManager* diamonds = DiamondsInLevelManager::instance(world()).get())
+        diamonds->increaseTheDiamondCount();
+    if (HapticManager* haptics = HapticManager::instance(world()).get()) haptics->playTheSoftHaptics();
     if (explodeFx) playEffect(*explodeFx, kBurstLifetime);
     world().destroy(object());
 }

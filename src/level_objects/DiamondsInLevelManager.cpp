@@ -2,6 +2,6 @@
 
 using namespace throng;
 
-void DiamondsInLevelManager::onCreate() { instance = Ref<DiamondsInLevelManager>(this); }
+void DiamondsInLevelManager::onCreate() { instance(world()) = Ref<DiamondsInLevelManager>(this); }
 
 void DiamondsInLevelManager::increaseTheDiamondCount() { ++totalDiamonds; }

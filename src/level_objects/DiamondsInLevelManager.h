@@ -5,12 +5,16 @@
 
 #include <cstdint>
 
+#include "platform/core/World.h"
 #include "platform/scene/Table.h"
 
 class DiamondsInLevelManager : public throng::Component {
     THRONG_COMPONENT(DiamondsInLevelManager)
 public:
-    static inline throng::Ref<DiamondsInLevelManager> instance;
+    // This world's one DiamondsInLevelManager (see World::singleton).
+    static throng::Ref<DiamondsInLevelManager>& instance(throng::World& world) {
+        return world.singleton<DiamondsInLevelManager>();
+    }
 
     static void describe(throng::Table<DiamondsInLevelManager>& t) {
         t.state("totalDiamonds", &DiamondsInLevelManager::totalDiamonds);

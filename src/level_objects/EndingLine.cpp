@@ -4,7 +4,7 @@
 
 using namespace throng;
 
-void EndingLine::onCreate() { instance = Ref<EndingLine>(this); }
+void EndingLine::onCreate() { instance(world()) = Ref<EndingLine>(this); }
 
 void EndingLine::onTriggerEnter(Collider& other) {
     // Only the leader's own object counts: runners ahead of it do not.

@@ -3,13 +3,15 @@
 // When the crowd leader crosses it the run along the track ends; from then
 // on a crowd that runs out of runners has won instead of lost.
 
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Table.h"
 
 class EndingLine final : public throng::Component {
     THRONG_COMPONENT(EndingLine)
 public:
-    static inline throng::Ref<EndingLine> instance;
+    // This world's one EndingLine (see World::singleton).
+    static throng::Ref<EndingLine>& instance(throng::World& world) { return world.singleton<EndingLine>(); }
 
     static void describe(throng::Table<EndingLine>& t) {
         t.state("hasCrossedLine", &EndingLine::hasCrossedLine);

@@ -19,5 +19,6 @@ void EndingStair::onSteppingTheStair() {
     // back onto it; only the first touch grants.
     if (hasStepped) return;
     hasStepped = true;
-    if (LevelRewardManager::instance) LevelRewardManager::instance->setTheCurrentMultiplayerValue(value, maxValue);
+    if (LevelRewardManager* multiplier = LevelRewardManager::instance(world()).get())
+        multiplier->setTheCurrentMultiplayerValue(value, maxValue);
 }

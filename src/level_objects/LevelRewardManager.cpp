@@ -3,7 +3,7 @@
 using namespace throng;
 
 void LevelRewardManager::onCreate() {
-    instance = Ref<LevelRewardManager>(this);
+    instance(world()) = Ref<LevelRewardManager>(this);
     currentX = 1;
 }
 

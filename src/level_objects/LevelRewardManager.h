@@ -5,12 +5,16 @@
 
 #include <cstdint>
 
+#include "platform/core/World.h"
 #include "platform/scene/Table.h"
 
 class LevelRewardManager : public throng::Component {
     THRONG_COMPONENT(LevelRewardManager)
 public:
-    static inline throng::Ref<LevelRewardManager> instance;
+    // This world's one LevelRewardManager (see World::singleton).
+    static throng::Ref<LevelRewardManager>& instance(throng::World& world) {
+        return world.singleton<LevelRewardManager>();
+    }
 
     static void describe(throng::Table<LevelRewardManager>& t) {
         t.state("currentX", &LevelRewardManager::currentX);

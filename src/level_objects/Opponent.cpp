@@ -32,7 +32,7 @@ void Opponent::onStart() {
 }
 
 void Opponent::onPhysicsStep() {
-    PlayerMovement* leader = PlayerMovement::instance.get();
+    PlayerMovement* leader = PlayerMovement::instance(world()).get();
     if (!leader) return;
     Object& self = object();
     const Vec3 target = leader->object().position();

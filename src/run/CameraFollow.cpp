@@ -6,7 +6,7 @@
 using namespace throng;
 
 void CameraFollow::onCreate() {
-    instance = Ref<CameraFollow>(this);
+    instance(world()) = Ref<CameraFollow>(this);
     // Made now rather than at the ending line, whose call arrives in the
     // middle of the physics facility's contact dispatch.
     Tweens::of(world());

@@ -10,6 +10,7 @@
 // shakes the view.
 
 #include "crowd/FormationManager.h"
+#include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Table.h"
 
@@ -25,7 +26,8 @@ public:
     throng::Ref<throng::Object> confetti;
     throng::Ref<FormationManager> formationManager;
 
-    static inline throng::Ref<CameraFollow> instance;
+    // This world's one CameraFollow (see World::singleton).
+    static throng::Ref<CameraFollow>& instance(throng::World& world) { return world.singleton<CameraFollow>(); }
 
     static void describe(throng::Table<CameraFollow>& t) {
         t.setting("target", &CameraFollow::target).tooltip("The crowd leader; shares the camera's parent");

@@ -11,7 +11,7 @@
 
 using namespace throng;
 
-void PlayerMovement::onCreate() { instance = Ref<PlayerMovement>(this); }
+void PlayerMovement::onCreate() { instance(world()) = Ref<PlayerMovement>(this); }
 
 void PlayerMovement::onStart() {
     world().app().targetFrameRate = 60;
@@ -60,7 +60,7 @@ void PlayerMovement::onReachingFinishLine() {
     stopMoving();
     if (formationManager) formationManager->doTheEndingFormation();
     play("Idle");
-    if (CameraFollow::instance) CameraFollow::instance->zoomDownOnEnding();
+    if (CameraFollow* camera = CameraFollow::instance(world()).get()) camera->zoomDownOnEnding();
     hasReachedEndingLine = true;
     moveSpeed *= 1.25f;
 }
@@ -82,11 +82,11 @@ Routine PlayerMovement::stopOnPodium() {
     co_await wait(0.8);
     stopMoving();
     play("Win");
-    if (CameraFollow::instance) CameraFollow::instance->onPodiumRotation();
+    if (CameraFollow* camera = CameraFollow::instance(world()).get()) camera->onPodiumRotation();
     if (formationManager) formationManager->destroyRemainingOnPodium();
     co_await wait(0.25);
     // Recorded too, so a run's report shows when the win was asked for.
     world().record("screens", "onWinningGame", &object());
-    if (CoreLoopUi::instance) CoreLoopUi::instance->onWinningGame();
-    if (CameraFollow::instance) CameraFollow::instance->showCameraConfetti();
+    if (CoreLoopUi* ui = CoreLoopUi::instance(world()).get()) ui->onWinningGame();
+    if (CameraFollow* camera = CameraFollow::instance(world()).get()) camera->showCameraConfetti();
 }

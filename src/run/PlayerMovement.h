@@ -9,6 +9,7 @@
 
 #include "crowd/FormationManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/World.h"
 #include "platform/physics/Body.h"
 #include "platform/scene/Table.h"
 #include "run/CustomSplineFollower.h"
@@ -25,7 +26,8 @@ public:
     throng::Ref<throng::Animator> myAnim;
     throng::Ref<CustomSplineFollower> customSplineFollower;
 
-    static inline throng::Ref<PlayerMovement> instance;
+    // This world's one PlayerMovement (see World::singleton).
+    static throng::Ref<PlayerMovement>& instance(throng::World& world) { return world.singleton<PlayerMovement>(); }
 
     static void describe(throng::Table<PlayerMovement>& t) {
         t.setting("xMin", &PlayerMovement::xMin).tooltip("Lowest sideways offset from the track's centre");

@@ -21,9 +21,10 @@ void StartTheGame::onFrame() {
 
 void StartTheGame::hideTutorial() {
     // Without a leader the run cannot start; a later touch may try again.
-    if (firstClick || !PlayerMovement::instance) return;
+    PlayerMovement* leader = PlayerMovement::instance(world()).get();
+    if (firstClick || !leader) return;
     firstClick = true;
     if (startingPanel) startingPanel->setActive(false);
-    if (HapticManager::instance) HapticManager::instance->playTheSoftHaptics();
-    PlayerMovement::instance->onFirstClick();
+    if (HapticManager* haptics = HapticManager::instance(world()).get()) haptics->playTheSoftHaptics();
+    leader->onFirstClick();
 }

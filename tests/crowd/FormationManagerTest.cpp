@@ -1,29 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "crowd/CirclePositioner.h"
-#include "crowd/FormationManager.h"
 #include "level_objects/EndingLine.h"
-#include "platform/physics/Collider.h"
-#include "platform/render/TextLabel.h"
+#include "run/CameraFollow.h"
 #include "run/PlayerMovement.h"
+#include "support/CrowdRig.h"
 #include "support/Frames.h"
 #include "support/LeaderRig.h"
 #include "support/MathMatchers.h"
-#include "support/SceneFiles.h"
 
 namespace throng::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // A level cut down to what a crowd needs: the leader on its follower, the
-// crowd's own character animator and count label beside the crowd root, an
-// ending line, and a runner template. The player's crowd root sits under the
-// leader; an opponent's under an object of its own.
+// crowd with its own character animator and count label, an ending line, a
+// runner template and the camera's confetti. The player's crowd sits under
+// the leader; an opponent's under an object of its own.
 struct CrowdLevel {
     bool isPlayer = true;
     int members = 0;
@@ -32,82 +28,60 @@ struct CrowdLevel {
     float leaderHeight = 2;
 };
 
-Json crowdRoot(const CrowdLevel& c, const std::string& base) {
-    Json members = Json::array();
-    for (int i = 0; i < c.members; ++i) members.push_back({{"name", "Member"}});
-    return {
-        {"name", "Crowd"},
-        {"components",
-         {{{"type", "FormationManager"},
-           {"fields",
-            {{"isPlayer", c.isPlayer},
-             {"sphereCollider", base + "/Crowd"},
-             {"crowdPerMeter", c.crowdPerMeter},
-             {"crowdToSpawn", "Templates/Runner"},
-             {"counterHolder", base + "/Counter"},
-             {"countText", base + "/Counter"},
-             {"myAnimator", base + "/Character"}}}},
-          {{"type", "CirclePositioner"}, {"fields", {{"m_UpdateInRealtime", true}, {"m_OrientationType", "Dynamic"}}}},
-          {{"type", "SphereCollider"}, {"fields", {{"radius", c.editorRadius}, {"isTrigger", true}}}}}},
-        {"children", members}};
-}
-
-std::string levelJson(const CrowdLevel& c) {
-    const std::string base = c.isPlayer ? "Follower/Leader" : "Opponent";
-    Json beside =
-        Json::array({Json{{"name", "Character"}, {"components", {{{"type", "Animator"}}}}},
-                     Json{{"name", "Counter"}, {"components", {{{"type", "TextLabel"}}}}}, crowdRoot(c, base)});
-    Json leader = {{"name", "Leader"},
-                   {"components",
-                    {{{"type", "PlayerMovement"},
-                      {"fields",
-                       {{"xMin", -3},
-                        {"xMax", 3},
-                        {"moveSpeed", 4},
-                        {"myAnim", "Follower/Leader"},
-                        {"customSplineFollower", "Follower"}}}},
-                     {{"type", "Animator"}},
-                     {{"type", "SphereCollider"}, {"fields", {{"radius", 0.5}}}}}}};
-    if (c.isPlayer) leader["children"] = beside;
-    Json objects = Json::array(
-        {Json{{"name", "Templates"}, {"children", {{{"name", "Runner"}, {"template", true}, {"position", {0, 0, 1}}}}}},
-         Json{{"name", "Line"},
-              {"position", {0, 0, 40}},
-              {"components", {{{"type", "EndingLine"}}, {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}}}},
-         Json{{"name", "Follower"},
-              {"position", {0, c.leaderHeight, 0}},
-              {"components", {{{"type", "CustomSplineFollower"}}}},
-              {"children", {leader}}},
-         Json{{"name", "Camera"},
-              {"components", {{{"type", "CameraFollow"}, {"fields", {{"confetti", "Camera/Confetti"}}}}}},
-              {"children", {{{"name", "Confetti"}, {"active", false}}}}}});
-    if (!c.isPlayer) objects.push_back({{"name", "Opponent"}, {"position", {0, 0, 20}}, {"children", beside}});
-    return Json{{"objects", objects}}.dump();
-}
-
 struct Level {
-    explicit Level(const CrowdLevel& c) : base(c.isPlayer ? "Follower/Leader" : "Opponent") { sw.load(levelJson(c)); }
-
-    SceneWorld sw;
-    std::string base;
-    World& world() { return sw.world; }
-    FormationManager& crowd() { return sw.component<FormationManager>(base + "/Crowd"); }
-    Object& root() { return crowd().object(); }
-    PlayerMovement& leader() { return sw.component<PlayerMovement>("Follower/Leader"); }
-    Object& character() { return *world().find(base + "/Character"); }
-    std::size_t size() { return root().childCount(); }
-
-    void crossLine() {
-        World::triggerEnter(sw.component<EndingLine>("Line"), sw.component<SphereCollider>("Follower/Leader"));
+    explicit Level(const CrowdLevel& c) {
+        Object& templates = world.createObject("Templates");
+        Object& runner = world.createObject("Runner", &templates);
+        runner.setTemplate(true);
+        runner.setLocalPosition(Vec3(0, 0, 1));
+        Object& lineObject = world.createObject("Line");
+        lineObject.setLocalPosition(Vec3(0, 0, 40));
+        line = &lineObject.addComponent<EndingLine>();
+        lineObject.addComponent<BoxCollider>().isTrigger = true;
+        LeaderRig leaderRig = makeLeaderRig(world);
+        leaderRig.followerObject.setLocalPosition(Vec3(0, c.leaderHeight, 0));
+        Object& leaderObject = leaderRig.leader;
+        movement = &leaderRig.movement;
+        leaderSphere = &leaderObject.addComponent<SphereCollider>();
+        const CrowdSpec crowdSpec{.isPlayer = c.isPlayer,
+                                  .members = c.members,
+                                  .crowdPerMeter = c.crowdPerMeter,
+                                  .sphereRadius = c.editorRadius,
+                                  .ring = true,
+                                  .runner = &runner,
+                                  .counted = true};
+        if (c.isPlayer) rig.emplace(makeCrowd(world, &leaderObject, crowdSpec));
+        Object& camera = world.createObject("Camera");
+        Object& confetti = world.createObject("Confetti", &camera);
+        confetti.setActive(false);
+        camera.addComponent<CameraFollow>().confetti = confetti;
+        if (!c.isPlayer) {
+            Object& opponent = world.createObject("Opponent");
+            opponent.setLocalPosition(Vec3(0, 0, 20));
+            rig.emplace(makeCrowd(world, &opponent, crowdSpec));
+        }
     }
+
+    World world;
+    EndingLine* line = nullptr;
+    PlayerMovement* movement = nullptr;
+    SphereCollider* leaderSphere = nullptr;
+    std::optional<CrowdRig> rig;
+    FormationManager& crowd() { return rig->manager; }
+    Object& root() { return rig->root; }
+    PlayerMovement& leader() { return *movement; }
+    Object& character() { return rig->character->object(); }
+    std::size_t size() { return rig->size(); }
+
+    void crossLine() { World::triggerEnter(*line, *leaderSphere); }
     // Calls into the outcome screens, in order.
     std::vector<std::string> screens() {
         std::vector<std::string> out;
-        for (const auto& r : world().calls().records())
+        for (const auto& r : world.calls().records())
             if (r.facility == "screens") out.push_back(r.call);
         return out;
     }
-    std::vector<std::string> crowdAnimations() { return animationRequests(world(), character()); }
+    std::vector<std::string> crowdAnimations() { return animationRequests(world, character()); }
 };
 
 // The frames in which a facility call was recorded.
@@ -123,13 +97,13 @@ constexpr int kFramesPerSecond = 60;
 TEST(CrowdGain, AddsOneRunnerEveryFifthOfTheHalfSecondAndTakesNoOtherGainUntilItEnds) {
     Level level({.members = 0});
     // Requested inside frame 1; 0.1 s is six frames.
-    atFrame(level.world(), 1, [&] { level.crowd().spawnXNumberOfCrowd(5); });
-    atFrame(level.world(), 1 + 48, [&] { level.crowd().spawnXNumberOfCrowd(5); });  // 0.8 s: dropped
+    atFrame(level.world, 1, [&] { level.crowd().spawnXNumberOfCrowd(5); });
+    atFrame(level.world, 1 + 48, [&] { level.crowd().spawnXNumberOfCrowd(5); });  // 0.8 s: dropped
     std::vector<int64_t> grewAt;
     std::size_t last = 0;
     bool expandingAt1s = false, expandingAt11s = true;
     for (int f = 1; f <= 1 + 66; ++f) {
-        level.world().runFrame(kFrameDt);
+        level.world.runFrame(kFrameDt);
         if (level.size() != last) grewAt.push_back(f);
         last = level.size();
         if (f == 1 + 65) expandingAt1s = level.crowd().checkIfExpanding();
@@ -143,8 +117,8 @@ TEST(CrowdGain, AddsOneRunnerEveryFifthOfTheHalfSecondAndTakesNoOtherGainUntilIt
     EXPECT_EQ(level.root().child(4)->name(), "Runner");
 
     // 1.2 s after the first request: carried out.
-    atFrame(level.world(), 1 + 72, [&] { level.crowd().spawnXNumberOfCrowd(2); });
-    stepFrames(level.world(), (1 + 72 + 30) - (1 + 66));
+    atFrame(level.world, 1 + 72, [&] { level.crowd().spawnXNumberOfCrowd(2); });
+    stepFrames(level.world, (1 + 72 + 30) - (1 + 66));
     EXPECT_EQ(level.size(), 7u);
 }
 
@@ -168,7 +142,7 @@ TEST(CrowdGatesOfAnySize, KeepTheirHalfSecondAndTheirOnePointOneSeconds) {
             return !crowd.type().findField("canDestroy")->dump(crowd, DumpContext{}).get<bool>();
         };
         const int64_t request = 1;
-        atFrame(level.world(), request, [&] {
+        atFrame(level.world, request, [&] {
             if (c.value > 0)
                 crowd.spawnXNumberOfCrowd(c.value);
             else
@@ -177,7 +151,7 @@ TEST(CrowdGatesOfAnySize, KeepTheirHalfSecondAndTheirOnePointOneSeconds) {
         int64_t lastChange = -1, free = -1;
         std::size_t size = level.size();
         for (int64_t f = 1; f <= request + 90 && free < 0; ++f) {
-            level.world().runFrame(kFrameDt);
+            level.world.runFrame(kFrameDt);
             if (level.size() != size) lastChange = f - request;
             size = level.size();
             if (f > request && !busy()) free = f - request;
@@ -193,29 +167,29 @@ TEST(CrowdLoss, TakesTheFirstRunnerAtOnceAndLosesTheLevelInTheFirstEmptyFrame) {
     level.leader().continueMoving();
     // A gain of 2 completes first: the crowd can now lose.
     level.crowd().spawnXNumberOfCrowd(2);
-    stepFrames(level.world(), 70);
+    stepFrames(level.world, 70);
     ASSERT_EQ(level.size(), 2u);
     Object* second = level.root().child(1);
 
-    const int64_t request = level.world().frameCount() + 1;
-    atFrame(level.world(), request, [&] { level.crowd().destroyXNumberOfCrowd(3); });
-    level.world().runFrame(kFrameDt);
+    const int64_t request = level.world.frameCount() + 1;
+    atFrame(level.world, request, [&] { level.crowd().destroyXNumberOfCrowd(3); });
+    level.world.runFrame(kFrameDt);
     EXPECT_EQ(level.size(), 1u);
     EXPECT_EQ(level.root().child(0), second) << "the oldest runner goes first";
     // 0.5 / 3 s later, ten frames: the second one.
-    stepFrames(level.world(), 9);
+    stepFrames(level.world, 9);
     EXPECT_EQ(level.size(), 1u);
-    level.world().runFrame(kFrameDt);
+    level.world.runFrame(kFrameDt);
     EXPECT_EQ(level.size(), 0u);
     EXPECT_TRUE(level.screens().empty());
 
-    level.world().runFrame(kFrameDt);
-    EXPECT_EQ(framesOf(level.world(), "screens", "onLoosingGame"), (std::vector<int64_t>{request + 11}));
+    level.world.runFrame(kFrameDt);
+    EXPECT_EQ(framesOf(level.world, "screens", "onLoosingGame"), (std::vector<int64_t>{request + 11}));
     EXPECT_TRUE(level.crowd().returnIsDead());
     EXPECT_FALSE(level.leader().isMoving());
     EXPECT_EQ(level.crowdAnimations(), (std::vector<std::string>{"Defeat"}));
 
-    stepFrames(level.world(), kFramesPerSecond);
+    stepFrames(level.world, kFramesPerSecond);
     EXPECT_EQ(level.screens(), (std::vector<std::string>{"onLoosingGame"})) << "lost once";
 }
 
@@ -229,15 +203,15 @@ TEST(CrowdRequests, AreDroppedWhileBusyWonOrDeadAndGainsSkipOpponents) {
         bool tryGain, tryLoss;
     };
     const auto emptyThenAttachOne = [](Level& l) {
-        stepFrames(l.world(), 2);
-        l.world().createObject("Member", &l.root());
+        stepFrames(l.world, 2);
+        l.world.createObject("Member", &l.root());
     };
     const Case cases[] = {
         {"loss while a loss runs",
          {.members = 5},
          [](Level& l) {
              l.crowd().destroyXNumberOfCrowd(1);
-             stepFrames(l.world(), kFramesPerSecond / 2);  // 0.5 s later
+             stepFrames(l.world, kFramesPerSecond / 2);  // 0.5 s later
          },
          false,
          true},
@@ -254,8 +228,8 @@ TEST(CrowdRequests, AreDroppedWhileBusyWonOrDeadAndGainsSkipOpponents) {
          {.members = 1},
          [&](Level& l) {
              l.crowd().spawnXNumberOfCrowd(0);  // a completed gain, adding nobody
-             stepFrames(l.world(), 40);
-             l.world().destroy(*l.root().child(0));
+             stepFrames(l.world, 40);
+             l.world.destroy(*l.root().child(0));
              emptyThenAttachOne(l);
          },
          true,
@@ -264,7 +238,7 @@ TEST(CrowdRequests, AreDroppedWhileBusyWonOrDeadAndGainsSkipOpponents) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Level level(c.level);
-        stepFrames(level.world(), 1);
+        stepFrames(level.world, 1);
         c.prepare(level);
         const std::size_t before = level.size();
         const auto screensBefore = level.screens();
@@ -274,7 +248,7 @@ TEST(CrowdRequests, AreDroppedWhileBusyWonOrDeadAndGainsSkipOpponents) {
             EXPECT_FALSE(level.crowd().checkIfExpanding());
         }
         if (c.tryLoss) level.crowd().destroyXNumberOfCrowd(1);
-        stepFrames(level.world(), 80);
+        stepFrames(level.world, 80);
         EXPECT_EQ(level.size(), before);
         EXPECT_FALSE(busyBefore);
         EXPECT_EQ(level.screens(), screensBefore);
@@ -298,10 +272,9 @@ TEST(CrowdSize, SizesTheColliderAndTheRingToTheCountAndShowsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Level level({.isPlayer = c.isPlayer, .members = c.members});
-        stepFrames(level.world(), 2);
-        const auto& collider = level.sw.component<SphereCollider>(level.base + "/Crowd");
-        EXPECT_FLOAT_EQ(collider.radius, c.radius);
-        EXPECT_EQ(level.sw.component<TextLabel>(level.base + "/Counter").text, c.label);
+        stepFrames(level.world, 2);
+        EXPECT_FLOAT_EQ(level.root().getComponent<SphereCollider>()->radius, c.radius);
+        EXPECT_EQ(level.rig->counter->text, c.label);
         EXPECT_EQ(level.crowd().retunrnTheSize(), c.members);
         if (c.members > 0) {
             EXPECT_NEAR(glm::length(level.root().child(0)->localPosition()), c.radius, 1e-4) << "the ring's radius";
@@ -335,18 +308,18 @@ TEST(CrowdOutcome, IsDecidedByTheLineAndByWhetherAGainHasCompleted) {
         Level level({.isPlayer = c.isPlayer, .members = 1});
         if (c.gainDone) {
             level.crowd().spawnXNumberOfCrowd(0);
-            stepFrames(level.world(), 40);
+            stepFrames(level.world, 40);
         }
         if (c.lineCrossed) level.crossLine();
         // Walking on, as over the stairs or along the track.
         level.leader().continueMoving();
-        level.world().destroy(*level.root().child(0));
-        stepFrames(level.world(), 2 * kFramesPerSecond);
+        level.world.destroy(*level.root().child(0));
+        stepFrames(level.world, 2 * kFramesPerSecond);
         EXPECT_EQ(level.screens(), c.screens);
         EXPECT_EQ(level.crowdAnimations(), c.animations);
         EXPECT_EQ(level.crowd().returnIsDead(), c.dead);
         EXPECT_EQ(level.leader().isMoving(), c.leaderMoving);
-        EXPECT_EQ(level.world().find("Camera/Confetti")->activeSelf(), c.confetti);
+        EXPECT_EQ(level.world.find("Camera/Confetti")->activeSelf(), c.confetti);
     }
 }
 
@@ -354,17 +327,17 @@ TEST(CrowdOutcome, IsDecidedByTheLineAndByWhetherAGainHasCompleted) {
 // built under it.
 struct Tower {
     explicit Tower(int members) : level({.members = members, .leaderHeight = 2}) {
-        stepFrames(level.world(), 2);  // the ring has laid the runners out
-        line = level.world().frameCount() + 1;
-        atFrame(level.world(), line, [this] { level.crossLine(); });
+        stepFrames(level.world, 2);  // the ring has laid the runners out
+        line = level.world.frameCount() + 1;
+        atFrame(level.world, line, [this] { level.crossLine(); });
     }
     Level level;
     int64_t line = 0;
     // Frames after the line at which the crowd's character was asked to walk.
     std::vector<int64_t> walkedAt() {
         std::vector<int64_t> out;
-        for (const auto& r : level.world().calls().records())
-            if (r.facility == "animation" && r.call == "Walking" && r.target == level.world().pathOf(level.character()))
+        for (const auto& r : level.world.calls().records())
+            if (r.facility == "animation" && r.call == "Walking" && r.target == level.world.pathOf(level.character()))
                 out.push_back(r.frame - line);
         return out;
     }
@@ -385,7 +358,7 @@ TEST(EndingTower, StacksEachRunnerAtTheBottomUnderTheRisingLeader) {
         SCOPED_TRACE(testing::Message() << c.members << " members");
         Tower tower(c.members);
         Level& level = tower.level;
-        stepFrames(level.world(), static_cast<int>(c.walksAfterFrames) + 1);
+        stepFrames(level.world, static_cast<int>(c.walksAfterFrames) + 1);
         ASSERT_EQ(tower.walkedAt(), (std::vector<int64_t>{c.walksAfterFrames}));
         const Object& leader = level.leader().object();
         const float base = 2.0f + 0.5f;
@@ -397,16 +370,16 @@ TEST(EndingTower, StacksEachRunnerAtTheBottomUnderTheRisingLeader) {
         }
         EXPECT_TRUE(level.crowd().checkIfEndingHasFormed());
         EXPECT_TRUE(level.leader().isMoving());
-        EXPECT_FALSE(level.world().find("Follower/Leader/Counter")->activeSelf());
-        EXPECT_FALSE(level.sw.component<CirclePositioner>("Follower/Leader/Crowd").enabled());
+        EXPECT_FALSE(level.rig->counter->object().activeSelf());
+        EXPECT_FALSE(level.root().getComponent<CirclePositioner>()->enabled());
     }
 }
 
 TEST(EndingTower, IsNotBuiltForACrowdThatEmptiesBeforeItsFirstStepAndTheCrowdWins) {
     Tower tower(1);
     Level& level = tower.level;
-    atFrame(level.world(), tower.line + 2, [&] { level.world().destroy(*level.root().child(0)); });
-    stepFrames(level.world(), 3 * kFramesPerSecond);
+    atFrame(level.world, tower.line + 2, [&] { level.world.destroy(*level.root().child(0)); });
+    stepFrames(level.world, 3 * kFramesPerSecond);
     EXPECT_TRUE(tower.walkedAt().empty());
     EXPECT_FALSE(level.leader().isMoving());
     EXPECT_FALSE(level.crowd().checkIfEndingHasFormed());
@@ -415,10 +388,10 @@ TEST(EndingTower, IsNotBuiltForACrowdThatEmptiesBeforeItsFirstStepAndTheCrowdWin
 
 TEST(EndingTower, AnEmptyCrowdBuildsNothingAndWinsAtOnce) {
     Tower tower(0);
-    stepFrames(tower.level.world(), 3 * kFramesPerSecond);
+    stepFrames(tower.level.world, 3 * kFramesPerSecond);
     EXPECT_TRUE(tower.walkedAt().empty());
     EXPECT_FALSE(tower.level.leader().isMoving());
-    EXPECT_TRUE(tower.level.sw.component<CirclePositioner>("Follower/Leader/Crowd").enabled());
+    EXPECT_TRUE(tower.level.root().getComponent<CirclePositioner>()->enabled());
     EXPECT_EQ(tower.level.screens(), (std::vector<std::string>{"onWinningGame"}));
 }
 

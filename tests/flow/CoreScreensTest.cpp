@@ -33,8 +33,8 @@ struct CoreGame : FlowGame {
     }
     // Frames until a level's leader exists; false after 2 s without one.
     bool untilALevelPlays() {
-        for (int i = 0; i < 120 && !PlayerMovement::instance; ++i) world.runFrame(kFrameDt);
-        return static_cast<bool>(PlayerMovement::instance);
+        for (int i = 0; i < 120 && !PlayerMovement::instance(world); ++i) world.runFrame(kFrameDt);
+        return static_cast<bool>(PlayerMovement::instance(world));
     }
     std::string total() { return component<UiText>(kTotal).text; }
     void press(const std::string& button) {
@@ -53,14 +53,14 @@ TEST(CoreScreens, TheSavedTotalShowsThroughTheLevelCountsUpAsTheRewardLandsAndCa
     g.startWith(393);
     ASSERT_TRUE(g.untilALevelPlays());
     EXPECT_EQ(g.total(), "393") << "from the level's first frame";
-    for (int i = 0; i < 7; ++i) DiamondsInLevelManager::instance->increaseTheDiamondCount();
-    LevelRewardManager::instance->setTheCurrentMultiplayerValue(3, false);
+    for (int i = 0; i < 7; ++i) DiamondsInLevelManager::instance(g.world)->increaseTheDiamondCount();
+    LevelRewardManager::instance(g.world)->setTheCurrentMultiplayerValue(3, false);
     for (int i = 0; i < 60; ++i) {
         g.world.runFrame(kFrameDt);
         ASSERT_EQ(g.total(), "393") << "diamonds picked up are not saved until the payout";
     }
 
-    CoreLoopUi::instance->onWinningGame();
+    CoreLoopUi::instance(g.world)->onWinningGame();
     g.runFor(2.1);
     ASSERT_TRUE(g.at("Root/Canvas/WinPanel").activeSelf());
     EXPECT_EQ(g.component<UiText>("Root/Canvas/WinPanel/Card/Reward/Collected").text, "+21");
@@ -71,7 +71,7 @@ TEST(CoreScreens, TheSavedTotalShowsThroughTheLevelCountsUpAsTheRewardLandsAndCa
     std::vector<int> shown{393};
     for (int i = 0; i < 600; ++i) {
         g.world.runFrame(kFrameDt);
-        if (!PlayerMovement::instance) break;  // the reload, at the end of this frame
+        if (!PlayerMovement::instance(g.world)) break;  // the reload, at the end of this frame
         const int now = std::stoi(g.total());
         if (now != shown.back()) shown.push_back(now);
     }
@@ -89,8 +89,8 @@ TEST(CoreScreens, WhenTheRewardFliesTheWholeCardGoesAndOnlyTheDimmedSceneStays) 
     CoreGame g;
     g.startWith(0);
     ASSERT_TRUE(g.untilALevelPlays());
-    DiamondsInLevelManager::instance->increaseTheDiamondCount();
-    CoreLoopUi::instance->onWinningGame();
+    DiamondsInLevelManager::instance(g.world)->increaseTheDiamondCount();
+    CoreLoopUi::instance(g.world)->onWinningGame();
     g.runFor(2.1);
     g.press("Root/Canvas/WinPanel/NextButton");
 
@@ -125,9 +125,9 @@ TEST(CoreScreens, TheDeathPanelSoundsAsItShowsAndEachPanelsButtonClicks) {
         ASSERT_TRUE(g.untilALevelPlays());
         g.world.calls().clear();
         if (c.win)
-            CoreLoopUi::instance->onWinningGame();
+            CoreLoopUi::instance(g.world)->onWinningGame();
         else
-            CoreLoopUi::instance->onLoosingGame();
+            CoreLoopUi::instance(g.world)->onLoosingGame();
         g.runFor(2.2);
         EXPECT_EQ(g.clipsPlayed(), c.asShown);
         g.world.calls().clear();

@@ -310,14 +310,14 @@ TEST_P(PanelButton, PaysOutOnlyFromTheWinPanelAndReloadsWhenTheDiamondsHaveLande
     FlowGame g;
     g.startUp();
     g.runFor(0.5);
-    for (int i = 0; i < c.collected; ++i) DiamondsInLevelManager::instance->increaseTheDiamondCount();
+    for (int i = 0; i < c.collected; ++i) DiamondsInLevelManager::instance(g.world)->increaseTheDiamondCount();
     CoreLoopUi& screens = g.component<CoreLoopUi>("Common");
     screens.onWinningGame();
     g.runFor(2.1);
     screens.onLoosingGame();
     g.runFor(1.1);
     ASSERT_TRUE(g.at("Common/Death").activeSelf());
-    ASSERT_EQ(DiamondRewardSystem::instance->returnTheDiamonds(), c.collected);
+    ASSERT_EQ(DiamondRewardSystem::instance(g.world)->returnTheDiamonds(), c.collected);
     g.world.calls().clear();
 
     const double pressedAt = press(g, c.button);
@@ -370,10 +370,28 @@ TEST(Flow, DuplicatesOfTheRootAndTheAudioManagerRemoveThemselves) {
     EXPECT_EQ(rootsNamed(g.world, "Common"), 1);
     EXPECT_EQ(rootsNamed(g.world, "Audio"), 1);
     EXPECT_EQ(g.world.find("Common"), root);
-    EXPECT_EQ(LevelLoader::instance.get(), root->getComponent<LevelLoader>());
-    EXPECT_EQ(AudioManager::instance.get(), audio->getComponent<AudioManager>());
+    EXPECT_EQ(LevelLoader::instance(g.world).get(), root->getComponent<LevelLoader>());
+    EXPECT_EQ(AudioManager::instance(g.world).get(), audio->getComponent<AudioManager>());
     EXPECT_EQ(callsOf(g.world, "scene", "loadScene").size(), 1u);
     EXPECT_TRUE(callsOf(g.world, "scene", "loadSceneAsync").empty());
+}
+
+// Two games in one process (the editor beside its play mode): neither's
+// persistent root or audio manager takes the other's for a duplicate.
+TEST(Flow, TwoWorldsEachKeepTheirOwnRootAndAudioManager) {
+    FlowGame first, second;
+    first.startUp();
+    second.startUp();
+    first.runFor(0.5);
+    second.runFor(0.5);
+    for (FlowGame* g : {&first, &second}) {
+        SCOPED_TRACE(g == &first ? "first" : "second");
+        ASSERT_EQ(rootsNamed(g->world, "Common"), 1);
+        ASSERT_EQ(rootsNamed(g->world, "Audio"), 1);
+        EXPECT_EQ(LevelLoader::instance(g->world).get(), &g->component<LevelLoader>("Common"));
+        EXPECT_EQ(AudioManager::instance(g->world).get(), &g->component<AudioManager>("Audio"));
+        EXPECT_EQ(callsOf(g->world, "analytics", "gameStarted").size(), 1u) << "each loads its own level";
+    }
 }
 
 TEST(Flow, InDebugTheLoaderLoadsItsOwnIndexWhateverIsSaved) {

@@ -60,7 +60,7 @@ struct DiamondWorld {
             if (r.facility == "haptics" && r.call == "soft") ++n;
         return n;
     }
-    int count() const { return DiamondsInLevelManager::instance->returnTotalDiamonds(); }
+    int count() const { return DiamondsInLevelManager::instance(world)->returnTotalDiamonds(); }
 };
 
 TEST(Diamond, IsCollectedByTheLeaderAndThePlayersRunnersOnly) {

@@ -16,7 +16,7 @@ TEST(EndingLine, IsCrossedOnceAndOnlyByTheLeadersOwnObject) {
     auto& crowdVolume = world.createObject("Crowd", &rig.leader).addComponent<SphereCollider>();
     auto& runner = world.createObject("Runner").addComponent<SphereCollider>();
     auto& line = world.createObject("Line").addComponent<EndingLine>();
-    EXPECT_EQ(EndingLine::instance.get(), &line);
+    EXPECT_EQ(EndingLine::instance(world).get(), &line);
     rig.movement.continueMoving();
     stepFrames(world, 1);
 
@@ -40,7 +40,7 @@ TEST(EndingLine, IsCrossedOnceAndOnlyByTheLeadersOwnObject) {
 
     // A second line would take over; levels have one.
     auto& other = world.createObject("Line2").addComponent<EndingLine>();
-    EXPECT_EQ(EndingLine::instance.get(), &other);
+    EXPECT_EQ(EndingLine::instance(world).get(), &other);
     EXPECT_FALSE(other.checkIfCrossedWinLine());
 }
 

@@ -5,60 +5,44 @@
 #include <string>
 #include <vector>
 
-#include "crowd/FormationManager.h"
+#include "level_objects/CutterEnding.h"
 #include "level_objects/EndingLine.h"
 #include "level_objects/FameCurrency.h"
 #include "level_objects/Trap.h"
 #include "platform/physics/Collider.h"
 #include "run/PlayerMovement.h"
+#include "support/CrowdRig.h"
 #include "support/Frames.h"
 #include "support/MathMatchers.h"
-#include "support/SceneFiles.h"
 
 namespace throng::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// A runner as every crowd's template makes one: its contact sphere and its
-// explosion, an inactive child.
-Json runner(const std::string& name, const std::string& path, bool isPlayer, Vec3 at, bool enabled = true) {
-    return {{"name", name},
-            {"position", {at.x, at.y, at.z}},
-            {"components",
-             {{{"type", "FameCurrency"},
-               {"enabled", enabled},
-               {"fields", {{"isPlayer", isPlayer}, {"explodeParticle", path + "/Fx"}}}},
-              {{"type", "SphereCollider"}, {"fields", {{"radius", 0.25}, {"isTrigger", true}}}}}},
-            {"children", {{{"name", "Fx"}, {"active", false}}}}};
+Object& makeTrap(World& world, const std::string& name, Vec3 at) {
+    Object& trap = world.createObject(name);
+    trap.setLocalPosition(at);
+    trap.addComponent<Trap>();
+    trap.addComponent<BoxCollider>().isTrigger = true;
+    return trap;
 }
 
-Json trap(const std::string& name, Vec3 at) {
-    return {{"name", name},
-            {"position", {at.x, at.y, at.z}},
-            {"components", {{{"type", "Trap"}}, {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}}}};
-}
-
+// Runners on their own and traps, side by side.
 struct Field {
-    explicit Field(const Json& objects) {
-        sw.load(Json{{"objects", objects}}.dump());
-        // Effects leave their runner, so they are followed by handle.
-        for (const auto& [path, runnerObject] : runners()) effects[path] = Ref<Object>(runnerObject->child(0));
+    World world;
+    // Effects leave their runner, so they are followed by handle.
+    std::map<std::string, Ref<Object>> effects;
+
+    void runner(const std::string& name, bool isPlayer, Vec3 at, bool enabled = true) {
+        Object& r = makeContactRunner(world, nullptr, isPlayer, name);
+        r.setLocalPosition(at);
+        r.getComponent<FameCurrency>()->setEnabled(enabled);
+        effects[name] = Ref<Object>(r.child(0));
     }
-    std::map<std::string, Object*> runners() {
-        std::map<std::string, Object*> out;
-        for (Object* o : sw.world.scenes().front()->roots)
-            if (o->getComponent<FameCurrency>()) out[o->name()] = o;
-        return out;
-    }
-    bool alive(const std::string& name) { return sw.world.find(name) != nullptr; }
+    bool alive(const std::string& name) { return world.find(name) != nullptr; }
     bool effectShown(const std::string& name) {
         Object* fx = effects[name].get();
         return fx && fx->activeSelf() && fx->parent() == nullptr;
     }
-
-    SceneWorld sw;
-    std::map<std::string, Ref<Object>> effects;
 };
 
 TEST(RunnerContacts, PlayerRunnersTakeOpponentsAlongAndTrapsTakeAnyRunner) {
@@ -94,35 +78,35 @@ TEST(RunnerContacts, PlayerRunnersTakeOpponentsAlongAndTrapsTakeAnyRunner) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Json objects = Json::array();
-        for (const auto& r : c.runners)
-            objects.push_back(runner(r.name, r.name, r.isPlayer, Vec3(r.x, 0, 0), r.enabled));
+        Field field;
+        for (const auto& r : c.runners) field.runner(r.name, r.isPlayer, Vec3(r.x, 0, 0), r.enabled);
         for (std::size_t i = 0; i < c.traps.size(); ++i)
-            objects.push_back(trap("Trap" + std::to_string(i), Vec3(c.traps[i], 0, 0)));
-        Field field(objects);
-        stepFrames(field.sw.world, 1);
+            makeTrap(field.world, "Trap" + std::to_string(i), Vec3(c.traps[i], 0, 0));
+        stepFrames(field.world, 1);
         for (const auto& r : c.runners) {
             const bool expectGone = std::find(c.gone.begin(), c.gone.end(), r.name) != c.gone.end();
             EXPECT_EQ(field.alive(r.name), !expectGone) << r.name;
             EXPECT_EQ(field.effectShown(r.name), expectGone) << r.name << "'s effect";
         }
         // The effects outlive their runners by two seconds.
-        stepFrames(field.sw.world, 2 * 60);
+        stepFrames(field.world, 2 * 60);
         for (const auto& name : c.gone) EXPECT_FALSE(field.effects[name]) << name << "'s effect";
     }
 }
 
 TEST(RunnerContacts, ATrapAndAnOpponentAtOnceShowTheRunnersEffectForTheUsualTwoSeconds) {
-    Field field(Json::array(
-        {runner("P", "P", true, Vec3(0.0f)), runner("O", "O", false, Vec3(0.5f, 0, 0)), trap("Trap", Vec3(0.0f))}));
-    stepFrames(field.sw.world, 1);
+    Field field;
+    field.runner("P", true, Vec3(0.0f));
+    field.runner("O", false, Vec3(0.5f, 0, 0));
+    makeTrap(field.world, "Trap", Vec3(0.0f));
+    stepFrames(field.world, 1);
     EXPECT_FALSE(field.alive("P"));
     EXPECT_FALSE(field.alive("O"));
     EXPECT_TRUE(field.effectShown("P"));
     // Shown again in the same frame: still two seconds from that frame.
-    stepFrames(field.sw.world, 119);
+    stepFrames(field.world, 119);
     EXPECT_TRUE(field.effectShown("P"));
-    stepFrames(field.sw.world, 1);
+    stepFrames(field.world, 1);
     EXPECT_FALSE(field.effects["P"]);
 }
 
@@ -130,62 +114,55 @@ TEST(RunnerContacts, ATrapAndAnOpponentAtOnceShowTheRunnersEffectForTheUsualTwoS
 // crowd of `members` (player runners or not), and a cutter across the tower.
 struct Cutting {
     explicit Cutting(const std::vector<bool>& members) {
-        const std::string crowdPath = "Follower/Leader/Crowd";
-        Json runners = Json::array();
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            const std::string name = "R" + std::to_string(i);
-            runners.push_back(runner(name, crowdPath + "/" + name, members[i], Vec3(0.0f)));
-        }
-        Json leader = {{"name", "Leader"},
-                       {"position", {kLane, 0, 0}},
-                       {"components",
-                        {{{"type", "PlayerMovement"}, {"fields", {{"xMin", -3}, {"xMax", 3}, {"moveSpeed", 4}}}},
-                         {{"type", "SphereCollider"}, {"fields", {{"radius", 0.5}}}}}},
-                       {"children",
-                        {{{"name", "Crowd"},
-                          {"components",
-                           {{{"type", "FormationManager"},
-                             {"fields", {{"isPlayer", true}, {"sphereCollider", crowdPath}, {"crowdPerMeter", 10}}}},
-                            {{"type", "CirclePositioner"}, {"fields", {{"m_UpdateInRealtime", true}}}},
-                            {{"type", "SphereCollider"}, {"fields", {{"radius", 0.3}, {"isTrigger", true}}}}}},
-                          {"children", runners}}}}};
-        Json objects =
-            Json::array({Json{{"name", "Line"}, {"components", {{{"type", "EndingLine"}}}}},
-                         Json{{"name", "Follower"}, {"children", {leader}}},
-                         Json{{"name", "Cutter"},
-                              {"position", {kLane, 1, 0}},
-                              {"components",
-                               {{{"type", "CutterEnding"}, {"fields", {{"fx", "Cutter/Fx"}}}},
-                                {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {4, 4, 4}}}}}}},
-                              {"children", {{{"name", "Fx"}, {"active", false}, {"position", {0, 2, 3}}}}}}});
-        sw.load(Json{{"objects", objects}}.dump());
-        fx = Ref<Object>(sw.world.find("Cutter/Fx"));
-        stepFrames(sw.world, 2);
+        EndingLine& line = world.createObject("Line").addComponent<EndingLine>();
+        Object& leader = world.createObject("Leader", &world.createObject("Follower"));
+        leader.setLocalPosition(Vec3(kLane, 0, 0));
+        auto& movement = leader.addComponent<PlayerMovement>();
+        movement.xMin = -3;
+        movement.xMax = 3;
+        movement.moveSpeed = 4;
+        auto& leaderSphere = leader.addComponent<SphereCollider>();
+        root = &makeCrowd(world, &leader, {.sphereRadius = 0.3f, .ring = true}).root;
+        for (const bool isPlayer : members) makeContactRunner(world, root, isPlayer);
+
+        Object& cutter = world.createObject("Cutter");
+        cutter.setLocalPosition(Vec3(kLane, 1, 0));
+        auto& cutterEnding = cutter.addComponent<CutterEnding>();
+        auto& box = cutter.addComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.size = Vec3(4);
+        Object& fxObject = world.createObject("Fx", &cutter);
+        fxObject.setActive(false);
+        fxObject.setLocalPosition(Vec3(0, 2, 3));
+        setField(world, cutterEnding, "fx", world.pathOf(fxObject));
+        fx = Ref<Object>(fxObject);
+
+        stepFrames(world, 2);
         // The leader stops and has the tower built.
-        World::triggerEnter(sw.component<EndingLine>("Line"), sw.component<SphereCollider>("Follower/Leader"));
+        World::triggerEnter(line, leaderSphere);
     }
-    FormationManager& crowd() { return sw.component<FormationManager>("Follower/Leader/Crowd"); }
-    Object& root() { return crowd().object(); }
+    FormationManager& crowd() { return *root->getComponent<FormationManager>(); }
     // Runs frames until the tower stands; returns the crowd's size then.
     std::size_t untilFormed() {
-        for (int f = 0; f < 200 && !crowd().checkIfEndingHasFormed(); ++f) sw.world.runFrame(kFrameDt);
+        for (int f = 0; f < 200 && !crowd().checkIfEndingHasFormed(); ++f) world.runFrame(kFrameDt);
         EXPECT_TRUE(crowd().checkIfEndingHasFormed());
-        return root().childCount();
+        return root->childCount();
     }
 
     static constexpr float kLane = 1.0f;  // the leader's sideways offset
-    SceneWorld sw;
+    World world;
+    Object* root = nullptr;
     Ref<Object> fx;
 };
 
 TEST(Cutters, DropPlayerRunnersOffTheFinishedTowerToFallFromWhereTheyWereCut) {
     Cutting cutting({true, true});
-    std::vector<Ref<Object>> members{Ref<Object>(cutting.root().child(0)), Ref<Object>(cutting.root().child(1))};
+    std::vector<Ref<Object>> members{Ref<Object>(cutting.root->child(0)), Ref<Object>(cutting.root->child(1))};
     EXPECT_EQ(cutting.untilFormed(), 2u) << "nobody is cut before the tower stands";
     EXPECT_FALSE(cutting.fx->activeSelf());
 
-    cutting.sw.world.runFrame(kFrameDt);
-    EXPECT_EQ(cutting.root().childCount(), 0u);
+    cutting.world.runFrame(kFrameDt);
+    EXPECT_EQ(cutting.root->childCount(), 0u);
     std::vector<Vec3> whereCut;
     for (const auto& m : members) {
         ASSERT_TRUE(m) << "cut, not destroyed";
@@ -198,13 +175,13 @@ TEST(Cutters, DropPlayerRunnersOffTheFinishedTowerToFallFromWhereTheyWereCut) {
 
     // The emptied crowd has won, which stops the leader; moved on by hand, it
     // leaves the cut runners behind, falling straight down.
-    stepFrames(cutting.sw.world, 30);
+    stepFrames(cutting.world, 30);
     std::vector<std::string> screens;
-    for (const auto& r : cutting.sw.world.calls().records())
+    for (const auto& r : cutting.world.calls().records())
         if (r.facility == "screens") screens.push_back(r.call);
     EXPECT_EQ(screens, (std::vector<std::string>{"onWinningGame"}));
-    cutting.sw.world.find("Follower")->setPosition(Vec3(0, 0, 5));
-    cutting.sw.world.runFrame(kFrameDt);
+    cutting.world.find("Follower")->setPosition(Vec3(0, 0, 5));
+    cutting.world.runFrame(kFrameDt);
     for (std::size_t i = 0; i < members.size(); ++i) {
         EXPECT_NEAR(members[i]->position().x, whereCut[i].x, 1e-4f);
         EXPECT_NEAR(members[i]->position().z, whereCut[i].z, 1e-4f);
@@ -212,23 +189,23 @@ TEST(Cutters, DropPlayerRunnersOffTheFinishedTowerToFallFromWhereTheyWereCut) {
     }
 
     // They are runners still: a trap below takes them as they fall into it.
-    cutting.sw.world.createObject("Trap").setPosition(Vec3(Cutting::kLane, whereCut[0].y - 4.0f, 0));
-    Object& trapObject = *cutting.sw.world.find("Trap");
+    cutting.world.createObject("Trap").setPosition(Vec3(Cutting::kLane, whereCut[0].y - 4.0f, 0));
+    Object& trapObject = *cutting.world.find("Trap");
     trapObject.addComponent<Trap>();
     trapObject.addComponent<BoxCollider>().isTrigger = true;
-    stepFrames(cutting.sw.world, 60);
+    stepFrames(cutting.world, 60);
     for (const auto& m : members) EXPECT_FALSE(m) << "fell into the trap";
 
     // The cutting effect goes three seconds after the cut.
-    stepFrames(cutting.sw.world, 3 * 60 - 30 - 1 - 60);
+    stepFrames(cutting.world, 3 * 60 - 30 - 1 - 60);
     EXPECT_FALSE(cutting.fx);
 }
 
 TEST(Cutters, NeverCutOpponentRunners) {
     Cutting cutting({false});
     EXPECT_EQ(cutting.untilFormed(), 1u);
-    stepFrames(cutting.sw.world, 10);
-    EXPECT_EQ(cutting.root().childCount(), 1u);
+    stepFrames(cutting.world, 10);
+    EXPECT_EQ(cutting.root->childCount(), 1u);
     EXPECT_FALSE(cutting.fx->activeSelf());
 }
 

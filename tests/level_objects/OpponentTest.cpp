@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "crowd/FormationManager.h"
 #include "level_objects/Opponent.h"
+#include "support/CrowdRig.h"
 #include "support/LeaderRig.h"
 #include "support/MathMatchers.h"
 
@@ -34,9 +34,7 @@ struct Chase {
         opponent.distanceBeforeChase = distanceBeforeChase;
         opponent.chaseSpeed = chaseSpeed;
         // Its own crowd, alive with two runners.
-        Object& crowd = world.createObject("Crowd", &opponentObject);
-        crowd.addComponent<FormationManager>();
-        for (int i = 0; i < 2; ++i) world.createObject("Runner", &crowd);
+        makeCrowd(world, &opponentObject, {.isPlayer = false, .members = 2});
     }
 
     void steps(int n) {

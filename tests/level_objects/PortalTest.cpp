@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
-#include "crowd/FormationManager.h"
 #include "level_objects/MultiplayerPortal.h"
 #include "platform/debug/Gizmos.h"
-#include "platform/physics/Collider.h"
+#include "support/CrowdRig.h"
 #include "support/Frames.h"
-#include "support/SceneFiles.h"
 
 namespace throng::test {
 namespace {
@@ -49,32 +48,29 @@ void pair(MultiplayerPortal& a, MultiplayerPortal& b) {
 
 bool isFaded(const MultiplayerPortal& p) { return p.text->color.a == 0.25f; }
 
-// Ten runners in a crowd; its gains clone the plain runner template.
-std::string crowdObject(const std::string& name, bool isPlayer) {
-    std::string runners;
-    for (int i = 0; i < 10; ++i) runners += std::string(i ? ", " : "") + R"({"name": "Runner"})";
-    return R"({"name": ")" + name + R"(", "components": [
-        {"type": "FormationManager", "fields": {"isPlayer": )" +
-           (isPlayer ? "true" : "false") + R"(, "sphereCollider": ")" + name + R"(", "crowdToSpawn": "Runner"}},
-        {"type": "SphereCollider", "fields": {"isTrigger": true}}],
-      "children": [)" +
-           runners + "]}";
-}
-
-// The player's crowd and an opponent's, ten runners each, past their first frame.
+// The player's crowd and an opponent's, ten runners each, past their first
+// frame; their gains clone the plain runner template.
 struct CrowdWorld {
-    SceneWorld scene;
-    World& world = scene.world;
+    World world;
+    Object& runner = world.createObject("Runner");
+    std::map<std::string, CrowdRig> crowds;
 
     CrowdWorld() {
-        scene.load(R"({"objects": [{"name": "Runner", "template": true}, )" + crowdObject("Player", true) + ", " +
-                   crowdObject("Rival", false) + "]}");
+        runner.setTemplate(true);
+        for (const bool isPlayer : {true, false}) {
+            const CrowdSpec spec{.name = isPlayer ? "Player" : "Rival",
+                                 .isPlayer = isPlayer,
+                                 .members = 10,
+                                 .sphereRadius = 0.5f,
+                                 .runner = &runner};
+            crowds.emplace(spec.name, makeCrowd(world, nullptr, spec));
+        }
         world.runFrame(kFrameDt);
     }
 
-    Collider& crowd(const std::string& name) { return scene.component<SphereCollider>(name); }
-    std::size_t size(const std::string& name) const { return world.find(name)->childCount(); }
-    bool expanding(const std::string& name) { return scene.component<FormationManager>(name).checkIfExpanding(); }
+    Collider& crowd(const std::string& name) { return *crowds.at(name).root.getComponent<SphereCollider>(); }
+    std::size_t size(const std::string& name) const { return crowds.at(name).size(); }
+    bool expanding(const std::string& name) { return crowds.at(name).manager.checkIfExpanding(); }
 
     // Contacts arrive inside a frame; all of `fn` happens in one physics step.
     void inNextFrame(const std::function<void()>& fn) {
@@ -239,7 +235,7 @@ TEST(Portal, IgnoresCollidersWithoutACrowdOnTheirOwnObject) {
     CrowdWorld w;
     Object& prop = w.world.createObject("Prop");
     // A runner's own collider: its crowd is on the parent, which does not count.
-    Object& runner = *w.world.find("Player")->child(0);
+    Object& runner = *w.crowds.at("Player").root.child(0);
     for (Object* o : {&prop, &runner}) {
         SCOPED_TRACE(o->name());
         auto& collider = o->addComponent<SphereCollider>();

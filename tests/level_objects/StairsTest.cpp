@@ -26,7 +26,7 @@ EndingStair& makeStair(World& world, int value, bool maxValue = false) {
 TEST(RewardMultiplier, IsOneFromCreationUntilAStepIsReached) {
     World world;
     auto& manager = world.createObject("Rewards").addComponent<LevelRewardManager>();
-    EXPECT_EQ(LevelRewardManager::instance.get(), &manager);
+    EXPECT_EQ(LevelRewardManager::instance(world).get(), &manager);
     makeStair(world, 4);
     stepFrames(world, 3);
     EXPECT_EQ(manager.returnCurrentX(), 1);
@@ -81,7 +81,7 @@ TEST(Stairs, LabelShowsTheMultiplierFromTheFirstFrameAndInGizmoDrawing) {
 TEST(Stairs, AStepWithoutARewardManagerIsStillUsedUp) {
     World world;
     EndingStair& stair = makeStair(world, 3);
-    ASSERT_FALSE(LevelRewardManager::instance);
+    ASSERT_FALSE(LevelRewardManager::instance(world));
     stair.onSteppingTheStair();
     EXPECT_TRUE(stair.stepped());
 }

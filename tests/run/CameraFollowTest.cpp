@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "crowd/FormationManager.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "run/CameraFollow.h"
 #include "run/MatchWidth.h"
+#include "support/CrowdRig.h"
 #include "support/Frames.h"
 #include "support/MathMatchers.h"
 
@@ -19,7 +19,7 @@ struct CameraRig {
     World& world;
     Object& follower;
     Object& leader;
-    Object& crowd;
+    CrowdRig crowd;
     Object& cameraObject;
     Camera& camera;
     CameraFollow& follow;
@@ -28,20 +28,16 @@ struct CameraRig {
         : world(w),
           follower(w.createObject("Follower")),
           leader(w.createObject("Leader", &follower)),
-          crowd(w.createObject("Crowd", &leader)),
+          crowd(makeCrowd(w, &leader, {.members = runners})),
           cameraObject(w.createObject("Camera", &follower)),
           camera(cameraObject.addComponent<Camera>()),
           follow(cameraObject.addComponent<CameraFollow>()) {
-        auto& manager = crowd.addComponent<FormationManager>();
-        addRunners(runners);
         cameraObject.setLocalPosition(Vec3(0.5f, 4, -8));
         follow.target = Ref<Object>(leader);
         follow.cam = Ref<Camera>(camera);
-        follow.formationManager = Ref<FormationManager>(manager);
+        follow.formationManager = Ref<FormationManager>(crowd.manager);
     }
-    void addRunners(int n) {
-        for (int i = 0; i < n; ++i) world.createObject("Runner", &crowd);
-    }
+    void addRunners(int n) { crowd.addRunners(n); }
     void call(const char* operation) { follow.type().findOperation(operation)->invoke(follow, Json::array()); }
 };
 
@@ -68,10 +64,11 @@ TEST(CameraFollow, TheZoomFollowsTheCrowdUntilOneStepPassesNinetyAndThenFreezes)
     world.runFrame(kFrameDt);
     EXPECT_FLOAT_EQ(rig.camera.fieldOfView, 92.0f) << "not capped at 90";
     // Neither a smaller nor a larger crowd moves it again.
-    for (Object* runner : std::vector<Object*>(rig.crowd.children().begin(), rig.crowd.children().begin() + 12))
+    for (Object* runner :
+         std::vector<Object*>(rig.crowd.root.children().begin(), rig.crowd.root.children().begin() + 12))
         world.destroy(*runner);
     stepFrames(world, 2);
-    ASSERT_EQ(rig.crowd.childCount(), 4u);
+    ASSERT_EQ(rig.crowd.size(), 4u);
     EXPECT_FLOAT_EQ(rig.camera.fieldOfView, 92.0f);
     rig.addRunners(30);
     stepFrames(world, 2);

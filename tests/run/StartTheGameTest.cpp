@@ -87,7 +87,7 @@ TEST(FirstTouch, WithoutALeaderTheTouchIsNotSpentAndALaterOneStarts) {
     FingerInput finger;
     world.setInputSource(&finger);
     StartScreen screen = makeStartScreen(world);
-    ASSERT_FALSE(PlayerMovement::instance);
+    ASSERT_FALSE(PlayerMovement::instance(world));
 
     finger.next({press(kOutside)});
     world.runFrame(kFrameDt);

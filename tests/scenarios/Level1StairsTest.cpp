@@ -86,7 +86,7 @@ StairRun climb(int towerSize) {
     EXPECT_EQ(left, 0) << "the level was not won";
 
     StairRun run;
-    run.reward = LevelRewardManager::instance->returnCurrentX();
+    run.reward = LevelRewardManager::instance(world)->returnCurrentX();
     run.onPodium = movement.won();
     run.leader = leader.position();
     for (const auto& r : runners)

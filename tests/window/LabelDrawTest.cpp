@@ -149,7 +149,7 @@ TEST_P(LabelDemoTest, NoLabelSitsOnAnotherOrUnderTheInterfaceAndNoneIsDropped) {
         });
 
         // On the stairs the steps' numbers stand off the tower.
-        PlayerMovement* leader = PlayerMovement::instance.get();
+        PlayerMovement* leader = PlayerMovement::instance(s.world).get();
         if (!leader || !leader->reachedEndingLine()) return;
         Object* crowd = s.world.find("Track/Follower/Leader/PlayerCrowd");
         ASSERT_NE(crowd, nullptr);

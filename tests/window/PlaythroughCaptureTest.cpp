@@ -85,7 +85,7 @@ protected:
 
     // The crowd's colour near the leader: the leader's own runner's tint.
     void expectCrowdAroundLeader(const Image& img, const char* when) {
-        PlayerMovement* leader = PlayerMovement::instance.get();
+        PlayerMovement* leader = PlayerMovement::instance(world()).get();
         ASSERT_NE(leader, nullptr) << when;
         auto* mr = leader->object().getComponentInChildren<MeshRenderer>();
         ASSERT_NE(mr, nullptr) << when;
@@ -170,14 +170,15 @@ TEST_F(PlaythroughCapture, LevelOneFromTheStartPanelToTheWinPanel) {
     }
 
     // Past the ending line the crowd stacks and climbs the stairs.
-    while (world().time() < 29.0 && !(PlayerMovement::instance && PlayerMovement::instance->reachedEndingLine()))
+    while (world().time() < 29.0 &&
+           !(PlayerMovement::instance(world()) && PlayerMovement::instance(world())->reachedEndingLine()))
         world().runFrame(1.0 / 60.0);
-    ASSERT_TRUE(PlayerMovement::instance && PlayerMovement::instance->reachedEndingLine())
+    ASSERT_TRUE(PlayerMovement::instance(world()) && PlayerMovement::instance(world())->reachedEndingLine())
         << "the run never reached the line";
     runUntil(world().time() + 2.0);
     {
         const Image img = draw("on-the-stairs");
-        EXPECT_GT(PlayerMovement::instance->object().position().y, 1.0f) << "the tower is not climbing yet";
+        EXPECT_GT(PlayerMovement::instance(world())->object().position().y, 1.0f) << "the tower is not climbing yet";
         expectCrowdAroundLeader(img, "on the stairs");
     }
 

@@ -128,18 +128,35 @@ public:
         auto s = std::make_unique<T>(*this);
         T& ref = *s;
         systems_.push_back(std::move(s));
-        const std::size_t slot = systemSlot<T>();
+        const std::size_t slot = slotOf<FrameSystem, T>();
         if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
         bySlot_[slot] = &ref;
         return ref;
     }
     template <class T>
     T* system() const {
-        const std::size_t slot = systemSlot<T>();
+        const std::size_t slot = slotOf<FrameSystem, T>();
         if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T*>(bySlot_[slot]);
         for (const auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
+    }
+
+    // ---- scene singletons ----
+    // The world's one slot for a scene singleton of type T (a game class's
+    // `instance`): the singleton sets it in onCreate, anyone in the same world
+    // reads it. It holds a Ref, so it reads empty once its target is
+    // destroyed. It belongs to the world, not to a scene: a scene load leaves
+    // it as it was, so a singleton that survives loads stays in it and one
+    // that went with its scene reads empty. Each world has its own, so two
+    // worlds in one process never see each other's.
+    template <class T>
+    Ref<T>& singleton() {
+        const std::size_t slot = slotOf<SingletonSlot, T>();
+        if (singletons_.size() <= slot) singletons_.resize(slot + 1);
+        std::unique_ptr<SingletonSlot>& held = singletons_[slot];
+        if (!held) held = std::make_unique<TypedSingletonSlot<T>>();
+        return static_cast<TypedSingletonSlot<T>&>(*held).ref;
     }
 
     // ---- scenes and objects ----
@@ -245,13 +262,26 @@ private:
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
     std::vector<FrameSystem*> bySlot_;  // ensureSystem's systems by type slot
-    static std::size_t nextSystemSlot() {
+
+    struct SingletonSlot {
+        virtual ~SingletonSlot() = default;
+    };
+    template <class T>
+    struct TypedSingletonSlot final : SingletonSlot {
+        Ref<T> ref;
+    };
+    std::vector<std::unique_ptr<SingletonSlot>> singletons_;  // by type slot
+
+    // A number per type, counted from 0 for each kind of slot (systems,
+    // singletons), so each kind's table stays as short as its types.
+    template <class Kind>
+    static std::size_t nextSlot() {
         static std::size_t next = 0;
         return next++;
     }
-    template <class T>
-    static std::size_t systemSlot() {
-        static const std::size_t slot = nextSystemSlot();
+    template <class Kind, class T>
+    static std::size_t slotOf() {
+        static const std::size_t slot = nextSlot<Kind>();
         return slot;
     }
 
