@@ -2,6 +2,6 @@
 
 #include "flow/AudioManager.h"
 
-void AudioEventPlay::playTheClip(std::string clip) {
-    if (AudioManager* audio = AudioManager::instance(world()).get()) audio->playMyClip(std::move(clip));
+void AudioEventPlay::playTheClip(const std::string& clip) {
+    if (AudioManager* audio = AudioManager::instance(world()).get()) audio->playMyClip(clip);
 }

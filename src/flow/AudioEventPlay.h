@@ -11,5 +11,5 @@ class AudioEventPlay final : public throng::Component {
 public:
     static void describe(throng::Table<AudioEventPlay>& t) { t.operation("playTheClip", &AudioEventPlay::playTheClip); }
 
-    void playTheClip(std::string clip);
+    void playTheClip(const std::string& clip);
 };

@@ -17,4 +17,4 @@ void AudioManager::onCreate() {
     world().markSurvivesLoads(object());
 }
 
-void AudioManager::playMyClip(std::string clip) { Audio::of(world()).playOneShot(clip, fxSource.get()); }
+void AudioManager::playMyClip(const std::string& clip) { Audio::of(world()).playOneShot(clip, fxSource.get()); }

@@ -28,7 +28,7 @@ public:
     }
 
     // Plays once; it does not cut off the one-shots still sounding.
-    void playMyClip(std::string clip);
+    void playMyClip(const std::string& clip);
 
 protected:
     void onCreate() override;
