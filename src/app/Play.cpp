@@ -137,14 +137,7 @@ bool checkTimes(const PlayOptions& o, const std::vector<Screenshot>& shots, std:
 }
 
 SessionOptions sessionOptionsOf(const PlayOptions& o, const Steering& steering) {
-    SessionOptions so;
-    so.verb = "throng play";
-    so.scene = o.scene;
-    so.level = o.level;
-    so.assets = o.assets;
-    so.dataDir = o.dataDir;
-    so.input = o.input;
-    so.verbose = o.verbose;
+    SessionOptions so(o, "throng play");
     so.steering = steering.byHand ? SessionOptions::Steering::Player : SessionOptions::Steering::Demo;
     so.record = !o.record.empty();
     // The report hears the run's events; nothing reads the calls.

@@ -11,7 +11,9 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "app/RunOptions.h"
 #include "platform/core/World.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputTrace.h"
@@ -27,17 +29,10 @@ std::filesystem::path defaultAssetsFolder();
 
 class DataFolder;
 
-struct SessionOptions {
-    std::string verb = "throng";  // what the run's messages start with: "throng play"
-    std::string scene = "0";      // build index, assets-relative file or any scene file
-    // The file played as the current level (see LevelFile.h); a scene file
-    // given as `scene` is that file when this is empty.
-    std::string level;
-    std::string assets;    // empty: the default assets folder
-    std::string dataDir;   // empty: a fresh one, or the player's own for a play by hand
-    std::string input;     // a trace that steers the run, read before anything else
-    bool verbose = false;  // every log line on stderr, not only warnings
+struct SessionOptions : RunOptions {
+    SessionOptions(const RunOptions& run, std::string verb) : RunOptions(run), verb(std::move(verb)) {}
 
+    std::string verb;  // what the run's messages start with: "throng play"
     // What steers when no trace is given: nothing; the demo (DemoSteering.h);
     // or the player, with the window's pointer. A play by hand keeps the
     // player's progress and the log before this one in the player's own data
@@ -49,7 +44,7 @@ struct SessionOptions {
     uint32_t seed = 1;      // of the shared random generator
     // The screen of a run with no window.
     int screenWidth = 1080, screenHeight = 1920;
-    // Opens the window the run is shown in; false (with the reason in
+    // Opens the window the run is shown in; null (with the reason in
     // `error`) when it cannot. Without one the run is headless.
     std::function<std::unique_ptr<throng::Window>(std::string& error)> openWindow;
     // Where the level file is looked at: before the data folder opens (play:

@@ -129,14 +129,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         }
         watches.push_back(std::move(w));
     }
-    SessionOptions so;
-    so.verb = "throng simulate";
-    so.scene = o.scene;
-    so.level = o.level;
-    so.assets = o.assets;
-    so.dataDir = o.dataDir;
-    so.input = o.input;
-    so.verbose = o.verbose;
+    SessionOptions so(o, "throng simulate");
     // Only a report reads the calls; the summary needs their count alone.
     so.keepCalls = !o.report.empty();
     so.seed = o.seed;
