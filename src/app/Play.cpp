@@ -30,11 +30,11 @@ constexpr double kFrameDt = 1.0 / 60.0;
 // Who steers: a trace (`--input`), the demo (headless, `--demo` or
 // screenshots), or the player at the controls, whose progress and sound the
 // game keeps.
-struct Steering {
+struct PlayMode {
     bool scripted, demo, byHand;
 };
 
-Steering steeringOf(const PlayOptions& o) {
+PlayMode modeOf(const PlayOptions& o) {
     const bool scripted = !o.input.empty();
     const bool demo = !scripted && (o.headless || o.demo || !o.screenshots.empty());
     return {scripted, demo, !o.headless && !scripted && !demo};
@@ -136,9 +136,9 @@ bool checkTimes(const PlayOptions& o, const std::vector<Screenshot>& shots, std:
     return true;
 }
 
-SessionOptions sessionOptionsOf(const PlayOptions& o, const Steering& steering) {
+SessionOptions sessionOptionsOf(const PlayOptions& o, const PlayMode& mode) {
     SessionOptions so(o, "throng play");
-    so.steering = steering.byHand ? SessionOptions::Steering::Player : SessionOptions::Steering::Demo;
+    so.steering = mode.byHand ? SessionOptions::Steering::Player : SessionOptions::Steering::Demo;
     so.record = !o.record.empty();
     // The report hears the run's events; nothing reads the calls.
     so.keepCalls = false;
@@ -152,20 +152,20 @@ SessionOptions sessionOptionsOf(const PlayOptions& o, const Steering& steering) 
     return so;
 }
 
-void tellWhatPlays(const PlayOptions& o, const Steering& steering, Session& s, std::ostream& out) {
+void tellWhatPlays(const PlayOptions& o, const PlayMode& mode, Session& s, std::ostream& out) {
     if (!s.levelFile().empty())
         out << "Playing " << s.levelFile().string() << " as the current level";
     else
         out << "Playing " << (o.scene == "0" ? "the game" : "scene " + o.scene);
     out << " " << s.window().describe();
-    if (steering.byHand && s.levelFile().empty())
+    if (mode.byHand && s.levelFile().empty())
         out << (s.data().writable() ? ", progress kept in " + s.data().path().string()
                                     : std::string(", progress not kept"))
             << ":\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";
-    else if (steering.byHand)
+    else if (mode.byHand)
         out << ", the saved progress left alone:\n  press to start, drag sideways to steer; F11 for the whole screen; "
                "Escape quits.\n";
-    else if (steering.scripted)
+    else if (mode.scripted)
         out << " with the input of " << o.input << ":\n";
     else if (s.steeredByRecordedDemo())
         out << " with the demo's recorded steering (" << kDemoTrace << "):\n";
@@ -178,9 +178,9 @@ void tellWhatPlays(const PlayOptions& o, const Steering& steering, Session& s, s
 // The play's frames, until the time is up, the window closes, a demo's
 // level has ended a second ago or the last screenshot is written; false
 // when a screenshot could not be.
-bool playFrames(const PlayOptions& o, const Steering& steering, const std::vector<Screenshot>& shots, Session& s,
+bool playFrames(const PlayOptions& o, const PlayMode& mode, const std::vector<Screenshot>& shots, Session& s,
                 PlayReport& report, std::ostream& out, std::ostream& err) {
-    const double limit = o.seconds ? *o.seconds : (steering.byHand ? std::numeric_limits<double>::infinity() : 60.0);
+    const double limit = o.seconds ? *o.seconds : (mode.byHand ? std::numeric_limits<double>::infinity() : 60.0);
     throng::Window& window = s.window();
     std::size_t nextShot = 0;
     double endAt = -1;
@@ -192,7 +192,7 @@ bool playFrames(const PlayOptions& o, const Steering& steering, const std::vecto
         if (!window.pumpEvents()) break;
         // Folded away, the game waits, as a phone's does in the background;
         // the clock restarts when it comes back.
-        if (steering.byHand && window.isMinimized()) {
+        if (mode.byHand && window.isMinimized()) {
             timing.idle();
             continue;
         }
@@ -204,7 +204,7 @@ bool playFrames(const PlayOptions& o, const Steering& steering, const std::vecto
         // its real time, up to a tenth of a second); a trace or the demo
         // keeps its own steps, so it plays as it does headless.
         const double real = timing.beginFrame(kFrameDt);
-        const double dt = steering.scripted ? s.frameDelta(kFrameDt) : steering.byHand ? real : kFrameDt;
+        const double dt = mode.scripted ? s.frameDelta(kFrameDt) : mode.byHand ? real : kFrameDt;
         s.runFrame(dt);
         const double t = s.world.time();
         for (; nextShot < shots.size() && t + 1e-9 >= shots[nextShot].at; ++nextShot) {
@@ -218,7 +218,7 @@ bool playFrames(const PlayOptions& o, const Steering& steering, const std::vecto
                                shots[nextShot].file, drawn.drawCalls, drawn.instances);
         }
         timing.present(s.world.app().targetFrameRate);
-        if (report.afterFrame() && steering.demo && shots.empty() && endAt < 0) endAt = t + 1.0;
+        if (report.afterFrame() && mode.demo && shots.empty() && endAt < 0) endAt = t + 1.0;
         if (endAt >= 0 && t >= endAt) break;
         if (!shots.empty() && nextShot == shots.size()) break;
     }
@@ -256,16 +256,16 @@ bool tellTheEnd(const PlayOptions& o, Session& s, std::ostream& out, std::ostrea
 }  // namespace
 
 int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
-    const Steering steering = steeringOf(o);
+    const PlayMode mode = modeOf(o);
     std::vector<Screenshot> shots = o.screenshots;
     std::stable_sort(shots.begin(), shots.end(), [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
     if (!checkTimes(o, shots, err)) return 2;
-    const std::unique_ptr<Session> s = Session::open(sessionOptionsOf(o, steering), err);
+    const std::unique_ptr<Session> s = Session::open(sessionOptionsOf(o, mode), err);
     if (!s) return 2;
-    PlayReport report(s->world, out, steering.byHand);
+    PlayReport report(s->world, out, mode.byHand);
     if (!s->start(err)) return 2;
-    tellWhatPlays(o, steering, *s, out);
-    if (!playFrames(o, steering, shots, *s, report, out, err)) return 2;
+    tellWhatPlays(o, mode, *s, out);
+    if (!playFrames(o, mode, shots, *s, report, out, err)) return 2;
     return tellTheEnd(o, *s, out, err) ? 0 : 2;
 }
 

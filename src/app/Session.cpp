@@ -55,6 +55,21 @@ throng::SceneLoader& installScenes(throng::World& world, const throng::Assets& a
     registerAllComponents();
     return throng::SceneManager::install(world, assets).loader();
 }
+
+void tellProblems(std::ostream& err, const std::string& verb, const char* what, const throng::SceneLoadError& e) {
+    err << verb << ": " << what << " cannot be played:\n";
+    for (const auto& p : e.problems) err << "  " << p << "\n";
+}
+
+// The options' window, or a NullWindow on their screen; null, told on
+// `err`, when the window cannot open.
+std::unique_ptr<throng::Window> windowFor(const SessionOptions& o, std::ostream& err) {
+    if (!o.openWindow) return std::make_unique<throng::NullWindow>(o.screenWidth, o.screenHeight);
+    std::string error;
+    std::unique_ptr<throng::Window> window = o.openWindow(error);
+    if (!window) err << o.verb << ": " << error << "\n";
+    return window;
+}
 }  // namespace
 
 Session::Session(const fs::path& assetsRoot)
@@ -64,13 +79,6 @@ Session::Session(std::unique_ptr<DataFolder> data, std::unique_ptr<throng::Windo
     : data_(std::move(data)), window_(std::move(window)), assets(assetsRoot), loader(installScenes(world, assets)) {}
 
 Session::~Session() = default;
-
-namespace {
-void tellProblems(std::ostream& err, const std::string& verb, const char* what, const throng::SceneLoadError& e) {
-    err << verb << ": " << what << " cannot be played:\n";
-    for (const auto& p : e.problems) err << "  " << p << "\n";
-}
-}  // namespace
 
 std::unique_ptr<Session> Session::open(const SessionOptions& o, std::ostream& err) {
     const bool scripted = !o.input.empty();
@@ -109,17 +117,8 @@ std::unique_ptr<Session> Session::open(const SessionOptions& o, std::ostream& er
     else
         throng::quietConsole();
 
-    std::unique_ptr<throng::Window> window;
-    if (o.openWindow) {
-        std::string error;
-        window = o.openWindow(error);
-        if (!window) {
-            err << o.verb << ": " << error << "\n";
-            return nullptr;
-        }
-    } else {
-        window = std::make_unique<throng::NullWindow>(o.screenWidth, o.screenHeight);
-    }
+    std::unique_ptr<throng::Window> window = windowFor(o, err);
+    if (!window) return nullptr;
     std::unique_ptr<Session> s(new Session(std::move(data), std::move(window), assetsRoot));
     throng::World& world = s->world;
     world.calls().keep(o.keepCalls);
@@ -144,26 +143,28 @@ std::unique_ptr<Session> Session::open(const SessionOptions& o, std::ostream& er
     // The saved progress is the player's: a level file played on its own
     // leaves it alone.
     s->openFacilities(*s->data_, byHand ? "" : "dummy", levelFile.empty());
+    s->window_->show(world);
+    s->steer(o, std::move(trace), byHand);
+    return s;
+}
 
-    throng::Window& shown = *s->window_;
-    shown.show(world);
-    const throng::Vec2 screen(static_cast<float>(shown.width()), static_cast<float>(shown.height()));
+void Session::steer(const SessionOptions& o, std::vector<throng::TraceEvent> trace, bool byHand) {
+    const throng::Vec2 screen(static_cast<float>(window_->width()), static_cast<float>(window_->height()));
     world.input().setScreenSize(screen);
     // The demo stands ready for any play not steered by a trace, as it
     // always has, though the player's pointer steers a play by hand.
-    if (!scripted && o.steering != SessionOptions::Steering::None) {
-        DemoSteering demo = demoSteering(s->assets, o.scene == "0" && levelFile.empty(), screen.x);
+    if (o.input.empty() && o.steering != SessionOptions::Steering::None) {
+        DemoSteering demo = demoSteering(assets, o.scene == "0" && levelFile_.empty(), screen.x);
         trace = std::move(demo.events);
-        s->recordedDemo_ = demo.recorded;
+        recordedDemo_ = demo.recorded;
     }
-    s->script_ = std::make_unique<throng::ScriptedInput>(std::move(trace));
-    s->script_->setClickResolver(throng::UiSystem::clickResolver(world));
+    script_ = std::make_unique<throng::ScriptedInput>(std::move(trace));
+    script_->setClickResolver(throng::UiSystem::clickResolver(world));
     // Recording wraps the live input, so what is written is what was played.
-    throng::InputSource& live = byHand ? shown.pointerInput() : static_cast<throng::InputSource&>(*s->script_);
-    if (o.record) s->recorder_ = std::make_unique<throng::InputRecorder>(live);
-    world.setInputSource(s->recorder_ ? static_cast<throng::InputSource*>(s->recorder_.get()) : &live);
+    throng::InputSource& live = byHand ? window_->pointerInput() : static_cast<throng::InputSource&>(*script_);
+    if (o.record) recorder_ = std::make_unique<throng::InputRecorder>(live);
+    world.setInputSource(recorder_ ? static_cast<throng::InputSource*>(recorder_.get()) : &live);
     world.random().seed(o.seed);
-    return s;
 }
 
 bool Session::start(std::ostream& err) { return loadOrReport(scene_, verb_.c_str(), err); }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/RunOptions.h"
 #include "platform/core/World.h"
@@ -128,6 +129,8 @@ private:
             const std::filesystem::path& assetsRoot);
     void openFacilitiesIn(const std::filesystem::path& dataDir, bool writable, const std::string& audioDriver,
                           bool savedProgress);
+    // The screen and the input: the trace, the demo or the window's pointer.
+    void steer(const SessionOptions& o, std::vector<throng::TraceEvent> trace, bool byHand);
 
     std::string verb_, scene_;
     std::filesystem::path levelFile_;
