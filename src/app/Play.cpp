@@ -5,6 +5,9 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/DemoSteering.h"
 #include "app/ScenesPlayed.h"

@@ -144,11 +144,12 @@ std::unique_ptr<Session> Session::open(const SessionOptions& o, std::ostream& er
     // leaves it alone.
     s->openFacilities(*s->data_, byHand ? "" : "dummy", levelFile.empty());
     s->window_->show(world);
-    s->steer(o, std::move(trace), byHand);
+    s->setUpInput(o, std::move(trace), byHand);
+    world.random().seed(o.seed);
     return s;
 }
 
-void Session::steer(const SessionOptions& o, std::vector<throng::TraceEvent> trace, bool byHand) {
+void Session::setUpInput(const SessionOptions& o, std::vector<throng::TraceEvent> trace, bool byHand) {
     const throng::Vec2 screen(static_cast<float>(window_->width()), static_cast<float>(window_->height()));
     world.input().setScreenSize(screen);
     // The demo stands ready for any play not steered by a trace, as it
@@ -164,7 +165,6 @@ void Session::steer(const SessionOptions& o, std::vector<throng::TraceEvent> tra
     throng::InputSource& live = byHand ? window_->pointerInput() : static_cast<throng::InputSource&>(*script_);
     if (o.record) recorder_ = std::make_unique<throng::InputRecorder>(live);
     world.setInputSource(recorder_ ? static_cast<throng::InputSource*>(recorder_.get()) : &live);
-    world.random().seed(o.seed);
 }
 
 bool Session::start(std::ostream& err) { return loadOrReport(scene_, verb_.c_str(), err); }

@@ -130,7 +130,7 @@ private:
     void openFacilitiesIn(const std::filesystem::path& dataDir, bool writable, const std::string& audioDriver,
                           bool savedProgress);
     // The screen and the input: the trace, the demo or the window's pointer.
-    void steer(const SessionOptions& o, std::vector<throng::TraceEvent> trace, bool byHand);
+    void setUpInput(const SessionOptions& o, std::vector<throng::TraceEvent> trace, bool byHand);
 
     std::string verb_, scene_;
     std::filesystem::path levelFile_;
