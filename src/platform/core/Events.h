@@ -11,7 +11,6 @@
 // inside one.
 
 #include <functional>
-#include <memory>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
