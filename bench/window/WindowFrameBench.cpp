@@ -41,7 +41,7 @@ struct Figures {
     int calls = 0, instances = 0;
 };
 
-Figures measure(Window& window, int crowd, int frames) {
+Figures measure(GlWindow& window, int crowd, int frames) {
     app::Session s(THRONG_SOURCE_ASSETS);
     s.world.input().setScreenSize(Vec2(static_cast<float>(window.width()), static_cast<float>(window.height())));
     GlRenderer renderer(s.world);
@@ -93,7 +93,7 @@ int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     log().set_level(spdlog::level::warn);
     std::string error;
-    auto window = Window::open("Throng bench", 540, 960, error);
+    auto window = GlWindow::open("Throng bench", 540, 960, error);
     if (!window) {
         std::fprintf(stderr, "throng_window_bench: %s\n", error.c_str());
         return 1;

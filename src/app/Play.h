@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/RunOptions.h"
+
 namespace app {
 
 struct Screenshot {
@@ -11,20 +13,12 @@ struct Screenshot {
     double at = 0;  // game time, seconds
 };
 
-struct PlayOptions {
-    std::string scene = "0";  // the core scene, which loads the saved level
-    // The file played as the current level (see LevelFile.h); a scene file
-    // given as `scene` is that file when this is empty.
-    std::string level;
-    bool verbose = false;  // every log line on stderr, not only warnings
-    std::string assets;
+struct PlayOptions : RunOptions {
     // Stop after this much game time; by default a watched play goes on
     // until the window is closed, any other for 60 s.
     std::optional<double> seconds;
-    std::string record;   // write the play's input here as a trace
-    std::string dump;     // write the state dump here after the last frame
-    std::string input;    // drive the play with this trace instead of the player
-    std::string dataDir;  // default: the player's own for a played game, a fresh one otherwise
+    std::string record;  // write the play's input here as a trace
+    std::string dump;    // write the state dump here after the last frame
     bool headless = false;
     bool demo = false;  // the demo's steering instead of the player
     bool fullscreen = false;

@@ -9,10 +9,12 @@
 #include <ostream>
 #include <system_error>
 
+#include "app/DemoSteering.h"
 #include "app/LevelFile.h"
 #include "game/GameComponents.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/store/SettingsStore.h"
@@ -53,9 +55,141 @@ throng::SceneLoader& installScenes(throng::World& world, const throng::Assets& a
     registerAllComponents();
     return throng::SceneManager::install(world, assets).loader();
 }
+
+void tellProblems(std::ostream& err, const std::string& verb, const char* what, const throng::SceneLoadError& e) {
+    err << verb << ": " << what << " cannot be played:\n";
+    for (const auto& p : e.problems) err << "  " << p << "\n";
+}
+
+// The options' window, or a NullWindow on their screen; null, told on
+// `err`, when the window cannot open.
+std::unique_ptr<throng::Window> windowFor(const SessionOptions& o, std::ostream& err) {
+    if (!o.openWindow) return std::make_unique<throng::NullWindow>(o.screenWidth, o.screenHeight);
+    std::string error;
+    std::unique_ptr<throng::Window> window = o.openWindow(error);
+    if (!window) err << o.verb << ": " << error << "\n";
+    return window;
+}
 }  // namespace
 
-Session::Session(const fs::path& assetsRoot) : assets(assetsRoot), loader(installScenes(world, assets)) {}
+Session::Session(const fs::path& assetsRoot)
+    : Session(nullptr, std::make_unique<throng::NullWindow>(1080, 1920), assetsRoot) {}
+
+Session::Session(std::unique_ptr<DataFolder> data, std::unique_ptr<throng::Window> window, const fs::path& assetsRoot)
+    : data_(std::move(data)), window_(std::move(window)), assets(assetsRoot), loader(installScenes(world, assets)) {}
+
+Session::~Session() = default;
+
+std::unique_ptr<Session> Session::open(const SessionOptions& o, std::ostream& err) {
+    const bool scripted = !o.input.empty();
+    const bool byHand = !scripted && o.steering == SessionOptions::Steering::Player;
+    std::vector<throng::TraceEvent> trace;
+    if (scripted) {
+        try {
+            trace = throng::readTraceFile(o.input);
+        } catch (const throng::TraceError& e) {
+            err << o.verb << ": " << e.what() << "\n";
+            return nullptr;
+        }
+    }
+    const fs::path assetsRoot = o.assets.empty() ? defaultAssetsFolder() : fs::path(o.assets);
+    fs::path levelFile;
+    const auto findLevel = [&](const throng::Assets& assets) {
+        try {
+            levelFile = levelFileOf(o.scene, o.level, assets);
+            return true;
+        } catch (const throng::AssetError& e) {
+            err << o.verb << ": --level: " << e.what() << "\n";
+            return false;
+        }
+    };
+    if (o.levelBeforeData && !findLevel(throng::Assets(assetsRoot))) return nullptr;
+
+    // A level file is a level being made: the player's folder and progress
+    // are left alone.
+    std::string dataDir = o.dataDir;
+    if (dataDir.empty() && byHand && levelFile.empty()) dataDir = playerDataFolder().string();
+    auto data = std::make_unique<DataFolder>(dataDir);
+    // The player's folder keeps this play's log and the one before.
+    data->openLog(byHand && levelFile.empty());
+    if (o.verbose)
+        throng::verboseConsole();
+    else
+        throng::quietConsole();
+
+    std::unique_ptr<throng::Window> window = windowFor(o, err);
+    if (!window) return nullptr;
+    std::unique_ptr<Session> s(new Session(std::move(data), std::move(window), assetsRoot));
+    throng::World& world = s->world;
+    world.calls().keep(o.keepCalls);
+    if (o.checkNames && !o.checkNames(err)) return nullptr;
+    if (!o.levelBeforeData && !findLevel(s->assets)) return nullptr;
+    if (!levelFile.empty()) {
+        // A level file named apart from the scene is checked before the run,
+        // as the scene is when it loads.
+        if (!o.level.empty()) {
+            try {
+                s->loader.checkPath(levelFile);
+            } catch (const throng::SceneLoadError& e) {
+                tellProblems(err, o.verb, "the level file", e);
+                return nullptr;
+            }
+        }
+        throng::SceneManager::find(world)->playLevelFile(levelFile);
+    }
+    s->levelFile_ = levelFile;
+    s->verb_ = o.verb;
+    s->scene_ = o.scene;
+    // The saved progress is the player's: a level file played on its own
+    // leaves it alone.
+    s->openFacilities(*s->data_, byHand ? "" : "dummy", levelFile.empty());
+    s->window_->show(world);
+    s->setUpInput(o, std::move(trace), byHand);
+    world.random().seed(o.seed);
+    return s;
+}
+
+void Session::setUpInput(const SessionOptions& o, std::vector<throng::TraceEvent> trace, bool byHand) {
+    const throng::Vec2 screen(static_cast<float>(window_->width()), static_cast<float>(window_->height()));
+    world.input().setScreenSize(screen);
+    // The demo stands ready for any play not steered by a trace, as it
+    // always has, though the player's pointer steers a play by hand.
+    if (o.input.empty() && o.steering != SessionOptions::Steering::None) {
+        DemoSteering demo = demoSteering(assets, o.scene == "0" && levelFile_.empty(), screen.x);
+        trace = std::move(demo.events);
+        recordedDemo_ = demo.recorded;
+    }
+    script_ = std::make_unique<throng::ScriptedInput>(std::move(trace));
+    script_->setClickResolver(throng::UiSystem::clickResolver(world));
+    // Recording wraps the live input, so what is written is what was played.
+    throng::InputSource& live = byHand ? window_->pointerInput() : static_cast<throng::InputSource&>(*script_);
+    if (o.record) recorder_ = std::make_unique<throng::InputRecorder>(live);
+    world.setInputSource(recorder_ ? static_cast<throng::InputSource*>(recorder_.get()) : &live);
+}
+
+bool Session::start(std::ostream& err) { return loadOrReport(scene_, verb_.c_str(), err); }
+
+const DataFolder& Session::data() const {
+    THRONG_ASSERT(data_, "Session::data: a bare session has no data folder");
+    return *data_;
+}
+
+double Session::frameDelta(double current) { return script_ ? script_->frameDelta(world.time(), current) : current; }
+
+void Session::runFrame(double dt) {
+    // Not recording, the recorder is left out: by hand every frame's delta
+    // differs, and it would note each one.
+    if (recorder_) recorder_->frameBegins(world.time(), dt);
+    world.runFrame(dt);
+}
+
+bool Session::writeRecord(const std::string& path, std::string& error) const {
+    if (!recorder_) {
+        error = "the input was not recorded";
+        return false;
+    }
+    return recorder_->write(path, error);
+}
 
 void Session::openFacilities(const fs::path& dataDir, const std::string& audioDriver, bool savedProgress) {
     openFacilitiesIn(dataDir, folderProblem(dataDir).empty(), audioDriver, savedProgress);
@@ -83,8 +217,7 @@ bool Session::loadOrReport(const std::string& arg, const char* verb, std::ostrea
         load(arg);
         return true;
     } catch (const throng::SceneLoadError& e) {
-        err << verb << ": the scene cannot be played:\n";
-        for (const auto& p : e.problems) err << "  " << p << "\n";
+        tellProblems(err, verb, "the scene", e);
         return false;
     }
 }

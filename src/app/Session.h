@@ -1,13 +1,24 @@
 #pragma once
-// A running game: the world, its assets and scene loader, and the data
-// folder. Shared by the `throng` verbs.
+// A run of the game: the world, its assets and scene loader, and what a
+// `throng` verb plays it with (its data folder, its window or none, its
+// input). Session::open sets a run up, the same way for `simulate` and for
+// `play` in the window or headless; a Session made from an assets folder
+// alone is a bare world for tests and benchmarks.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/RunOptions.h"
 #include "platform/core/World.h"
+#include "platform/input/InputRecorder.h"
+#include "platform/input/InputTrace.h"
+#include "platform/render/Window.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -19,12 +30,78 @@ std::filesystem::path defaultAssetsFolder();
 
 class DataFolder;
 
-struct Session {
+struct SessionOptions : RunOptions {
+    SessionOptions(const RunOptions& run, std::string verb) : RunOptions(run), verb(std::move(verb)) {}
+
+    std::string verb;  // what the run's messages start with: "throng play"
+    // What steers when no trace is given: nothing; the demo (DemoSteering.h);
+    // or the player, with the window's pointer. A play by hand keeps the
+    // player's progress and the log before this one in the player's own data
+    // folder (unless a level file is played) and sounds on the real device.
+    enum class Steering { None, Demo, Player };
+    Steering steering = Steering::None;
+    bool record = false;    // the input played is noted for writeRecord
+    bool keepCalls = true;  // the facility calls are kept for reading, not only counted
+    uint32_t seed = 1;      // of the shared random generator
+    // The screen of a run with no window.
+    int screenWidth = 1080, screenHeight = 1920;
+    // Opens the window the run is shown in; null (with the reason in
+    // `error`) when it cannot. Without one the run is headless.
+    std::function<std::unique_ptr<throng::Window>(std::string& error)> openWindow;
+    // Where the level file is looked at: before the data folder opens (play:
+    // it decides a play by hand's data folder, and no window opens for a
+    // level that cannot play), or once the game's types are known, after
+    // `checkNames` (simulate, which has always judged it there).
+    bool levelBeforeData = false;
+    // The verb's own checks of names that need the game's component types
+    // (simulate's watches): told on `err`, false to stop the run.
+    std::function<bool(std::ostream& err)> checkNames;
+};
+
+class Session {
+    // Declared before the world, so they go after it: the data folder keeps
+    // the log, and the window's GL context outlives the renderer the world
+    // owns.
+    std::unique_ptr<DataFolder> data_;
+    std::unique_ptr<throng::Window> window_;
+    std::unique_ptr<throng::ScriptedInput> script_;
+    std::unique_ptr<throng::InputRecorder> recorder_;
+
+public:
+    // In this order: the trace; the level file (see levelBeforeData); the
+    // data folder, its log and what the console shows; the window; the
+    // world; the level file checked and set to play; the facilities; the
+    // screen and the input. Null when the run cannot be played, with the
+    // reason told on `err` (exit 2). The scene loads with start().
+    static std::unique_ptr<Session> open(const SessionOptions& options, std::ostream& err);
+
+    // A bare world on `assetsRoot`: no data folder, no window, no input.
     explicit Session(const std::filesystem::path& assetsRoot);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     throng::World world;
     throng::Assets assets;
     // The world's own loader (its scene management), which game code loads through too.
     throng::SceneLoader& loader;
+
+    // Of an opened session. Loads its scene, telling `err` what is wrong
+    // with it when it cannot be played; false then.
+    bool start(std::ostream& err);
+    throng::Window& window() { return *window_; }
+    const DataFolder& data() const;
+    // Empty when the build list's levels play.
+    const std::filesystem::path& levelFile() const { return levelFile_; }
+    // Whether the demo's recorded session steers (DemoSteering.h).
+    bool steeredByRecordedDemo() const { return recordedDemo_; }
+    // The delta of the frame that begins now, by the trace's frame steps;
+    // `current` where it has none.
+    double frameDelta(double current);
+    // One frame of `dt`, noted by the recorder when the input is recorded.
+    void runFrame(double dt);
+    // The input played, as a trace; false with the reason in `error`.
+    bool writeRecord(const std::string& path, std::string& error) const;
 
     // Opens the run's data folder for the facilities that keep files there
     // (saved settings, analytics), the audio device (`audioDriver`, "dummy"
@@ -48,8 +125,16 @@ struct Session {
     bool loadOrReport(const std::string& sceneArg, const char* verb, std::ostream& err);
 
 private:
+    Session(std::unique_ptr<DataFolder> data, std::unique_ptr<throng::Window> window,
+            const std::filesystem::path& assetsRoot);
     void openFacilitiesIn(const std::filesystem::path& dataDir, bool writable, const std::string& audioDriver,
                           bool savedProgress);
+    // The screen and the input: the trace, the demo or the window's pointer.
+    void setUpInput(const SessionOptions& o, std::vector<throng::TraceEvent> trace, bool byHand);
+
+    std::string verb_, scene_;
+    std::filesystem::path levelFile_;
+    bool recordedDemo_ = false;
 };
 
 // The player's own data folder, where progress is kept between plays:

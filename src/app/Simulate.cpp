@@ -5,15 +5,10 @@
 #include <fstream>
 #include <ostream>
 
-#include "app/LevelFile.h"
 #include "app/ScenesPlayed.h"
 #include "app/Session.h"
-#include "platform/core/Log.h"
-#include "platform/input/InputTrace.h"
 #include "platform/scene/Registry.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/StateDump.h"
-#include "platform/ui/UiSystem.h"
 
 namespace app {
 
@@ -66,9 +61,25 @@ void sample(const throng::World& world, Watch& w) {
     }
     Json v = throng::dumpField(world, w.path, w.type, w.field);
     if (w.sampled && v == w.last) return;
-    w.samples.push_back(Json::array({throng::detail::floatJson(world.time(), false), v}));
+    w.samples.push_back(Json::array({throng::dumpTime(world.time()), v}));
     w.last = std::move(v);
     w.sampled = true;
+}
+
+// Whether each watch's type has its field, told on `err` when not.
+bool knowsWatchedFields(const std::vector<Watch>& watches, std::ostream& err) {
+    for (const auto& w : watches) {
+        const throng::TypeInfo* type = throng::Registry::global().find(w.type);
+        if (!type) {
+            err << "throng simulate: --watch '" << w.key << "': there is no component type '" << w.type << "'\n";
+            return false;
+        }
+        if (!type->findField(w.field)) {
+            err << "throng simulate: --watch '" << w.key << "': " << w.type << " has no field '" << w.field << "'\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -118,63 +129,18 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         }
         watches.push_back(std::move(w));
     }
-    std::vector<throng::TraceEvent> trace;
-    if (!o.input.empty()) {
-        try {
-            trace = throng::readTraceFile(o.input);
-        } catch (const throng::TraceError& e) {
-            err << "throng simulate: " << e.what() << "\n";
-            return 2;
-        }
-    }
-
-    const DataFolder data(o.dataDir);
-    data.openLog();
-    if (o.verbose)
-        throng::verboseConsole();
-    else
-        throng::quietConsole();
-
-    Session s(o.assets.empty() ? defaultAssetsFolder() : std::filesystem::path(o.assets));
+    SessionOptions so(o, "throng simulate");
     // Only a report reads the calls; the summary needs their count alone.
-    s.world.calls().keep(!o.report.empty());
+    so.keepCalls = !o.report.empty();
+    so.seed = o.seed;
+    so.screenWidth = o.screenWidth;
+    so.screenHeight = o.screenHeight;
     // A watch's type and field are known before anything runs; its object
     // may come with a later load, so that is judged after the run.
-    for (const auto& w : watches) {
-        const throng::TypeInfo* type = throng::Registry::global().find(w.type);
-        if (!type) {
-            err << "throng simulate: --watch '" << w.key << "': there is no component type '" << w.type << "'\n";
-            return 2;
-        }
-        if (!type->findField(w.field)) {
-            err << "throng simulate: --watch '" << w.key << "': " << w.type << " has no field '" << w.field << "'\n";
-            return 2;
-        }
-    }
-    std::filesystem::path levelFile;
-    try {
-        levelFile = levelFileOf(o.scene, o.level, s.assets);
-        // A level file named apart from the scene is checked before the run,
-        // as the scene is when it loads.
-        if (!o.level.empty() && !levelFile.empty()) s.loader.checkPath(levelFile);
-    } catch (const throng::AssetError& e) {
-        err << "throng simulate: --level: " << e.what() << "\n";
-        return 2;
-    } catch (const throng::SceneLoadError& e) {
-        err << "throng simulate: the level file cannot be played:\n";
-        for (const auto& p : e.problems) err << "  " << p << "\n";
-        return 2;
-    }
-    if (!levelFile.empty()) throng::SceneManager::find(s.world)->playLevelFile(levelFile);
-    // The saved progress is the player's: a level file played on its own
-    // leaves it alone.
-    s.openFacilities(data, "dummy", levelFile.empty());
-    throng::ScriptedInput input(std::move(trace));
-    input.setClickResolver(throng::UiSystem::clickResolver(s.world));
-    s.world.setInputSource(&input);
-    s.world.random().seed(o.seed);
-    s.world.input().setScreenSize(throng::Vec2(static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)));
-    if (!s.loadOrReport(o.scene, "throng simulate", err)) return 2;
+    so.checkNames = [&watches](std::ostream& e) { return knowsWatchedFields(watches, e); };
+    const std::unique_ptr<Session> opened = Session::open(so, err);
+    if (!opened || !opened->start(err)) return 2;
+    Session& s = *opened;
 
     int64_t frames = 0;
     if (o.frames)
@@ -187,8 +153,8 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     for (auto& w : watches) sample(s.world, w);
     double dt = o.frameDt;
     for (int64_t i = 0; i < frames; ++i) {
-        dt = input.frameDelta(s.world.time(), dt);
-        s.world.runFrame(dt);
+        dt = s.frameDelta(dt);
+        s.runFrame(dt);
         played.look(s.world);
         for (auto& w : watches) sample(s.world, w);
     }
@@ -209,7 +175,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     if (!o.report.empty()) {
         Json r;
         r["frames"] = s.world.frameCount();
-        r["time"] = throng::detail::floatJson(s.world.time(), false);
+        r["time"] = throng::dumpTime(s.world.time());
         r["seed"] = o.seed;
         Json wj = Json::object();
         for (auto& w : watches) wj[w.key] = w.samples;
@@ -217,7 +183,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         Json calls = Json::array();
         for (const auto& c : s.world.calls().records()) {
             Json cj;
-            cj["t"] = throng::detail::floatJson(c.t, false);
+            cj["t"] = throng::dumpTime(c.t);
             cj["frame"] = c.frame;
             cj["facility"] = c.facility;
             cj["call"] = c.call;
@@ -229,7 +195,7 @@ int runSimulate(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
         if (!writeJsonFile(o.report, r, err)) return 2;
     }
     out << "simulated " << s.world.frameCount() << " frames (" << s.world.time() << " s of game time, seed " << o.seed
-        << "): played " << played.summary() << (levelFile.empty() ? "" : " (the saved progress left alone)") << "; "
+        << "): played " << played.summary() << (s.levelFile().empty() ? "" : " (the saved progress left alone)") << "; "
         << s.world.objectCount() << " objects, " << s.world.calls().count() << " facility calls\n";
     return 0;
 }

@@ -9,24 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "app/RunOptions.h"
+
 namespace app {
 
-struct SimulateOptions {
-    std::string scene;  // build index, assets-relative file or any scene file
-    // The file played as the current level (see LevelFile.h); a scene file
-    // given as `scene` is that file when this is empty.
-    std::string level;
-    bool verbose = false;  // every log line on stderr, not only warnings
-    std::string input;     // input trace file, or empty
+struct SimulateOptions : RunOptions {
     std::optional<double> seconds;
     std::optional<int64_t> frames;
     uint32_t seed = 1;
     double frameDt = 1.0 / 60.0;
     int screenWidth = 1080, screenHeight = 1920;
-    std::string dataDir;
     std::vector<std::string> watches;  // "PATH:Type.field"
     std::string dump, report;
-    std::string assets;  // empty: the default assets folder
 };
 
 // Exit status: 0 done, 2 bad argument or file, or a watch on something the

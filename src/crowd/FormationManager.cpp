@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "flow/CoreLoopUi.h"
+#include "flow/RunEnded.h"
 #include "level_objects/EndingLine.h"
 #include "platform/core/World.h"
 #include "run/CameraFollow.h"
@@ -92,6 +93,7 @@ void FormationManager::checkIfDead() {
         hasWon = true;
         play("Win");
         if (playerMovement) playerMovement->stopMoving();
+        world().events().send(RunEnded{true});
         world().record("screens", "onWinningGame", &object());
         if (CoreLoopUi* ui = CoreLoopUi::instance(world()).get()) ui->onWinningGame();
         if (CameraFollow* camera = CameraFollow::instance(world()).get()) camera->showCameraConfetti();
@@ -103,6 +105,7 @@ void FormationManager::checkForPlayerDeathCondition() {
     // crowd ever gains, so this needs no side check of its own.
     if (currentSizeOfCrowd <= 0 && firstGateDone && !isDead && !lineCrossed()) {
         isDead = true;
+        world().events().send(RunEnded{false});
         world().record("screens", "onLoosingGame", &object());
         if (CoreLoopUi* ui = CoreLoopUi::instance(world()).get()) ui->onLoosingGame();
         play("Defeat");

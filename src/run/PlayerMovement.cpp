@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "flow/CoreLoopUi.h"
+#include "flow/RunEnded.h"
 #include "level_objects/EndingPodium.h"
 #include "level_objects/EndingStair.h"
 #include "platform/core/World.h"
@@ -85,7 +86,8 @@ Routine PlayerMovement::stopOnPodium() {
     if (CameraFollow* camera = CameraFollow::instance(world()).get()) camera->onPodiumRotation();
     if (formationManager) formationManager->destroyRemainingOnPodium();
     co_await wait(0.25);
-    // Recorded too, so a run's report shows when the win was asked for.
+    // Recorded and sent too, so a run's report shows when the win was asked for.
+    world().events().send(RunEnded{true});
     world().record("screens", "onWinningGame", &object());
     if (CoreLoopUi* ui = CoreLoopUi::instance(world()).get()) ui->onWinningGame();
     if (CameraFollow* camera = CameraFollow::instance(world()).get()) camera->showCameraConfetti();

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/ThrongCommand.h"
 
@@ -66,6 +69,54 @@ TEST(PlayCommand, TellsWhereTheLeaderGoesOnlyWhileItGoes) {
     EXPECT_EQ(count(demo.out, "the run starts"), 1u) << demo.out;
     EXPECT_EQ(count(demo.out, "the tower climbs the stairs"), 1u) << demo.out;
     EXPECT_GT(count(demo.out, "leader at"), 5u) << demo.out;
+}
+
+// "  6.13 s  level lost" for each end of a run: what play's report hears, and
+// what simulate's report recorded as the end screens' calls.
+std::vector<std::string> endsTold(const std::string& out) {
+    std::vector<std::string> ends;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.ends_with("level won") || line.ends_with("level lost")) ends.push_back(line);
+    return ends;
+}
+
+std::vector<std::string> endsRecorded(const nlohmann::ordered_json& report) {
+    std::vector<std::string> ends;
+    for (const auto& c : report["calls"]) {
+        if (c["facility"] != "screens") continue;
+        char line[64];
+        std::snprintf(line, sizeof line, "  %6.2f s  %s", c["t"].get<double>(),
+                      c["call"] == "onWinningGame" ? "level won" : "level lost");
+        ends.push_back(line);
+    }
+    return ends;
+}
+
+TEST(PlayCommand, TellsEachWinAndLossAtTheMomentTheGameRecordsIt) {
+    const struct {
+        const char* scene;
+        const char* trace;
+        const char* seconds;
+        std::size_t ends;
+    } cases[] = {
+        {"0", "session-loss-then-retry.json", "80", 2},  // a loss, then the tower running out: a win
+        {"1", "level1-good-run.json", "40", 1},          // the leader on the podium
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        TempDir dir;
+        const std::string run =
+            std::string(c.scene) + " --seconds " + c.seconds + " --input " + quoted(traceFixture(c.trace).string());
+        const auto played = runThrong("play --headless " + run, dir);
+        ASSERT_EQ(played.status, 0) << played.err;
+        const auto report = dir / "report.json";
+        const auto simulated = runThrong("simulate " + run + " --report " + quoted(report.string()), dir);
+        ASSERT_EQ(simulated.status, 0) << simulated.err;
+        const std::vector<std::string> recorded = endsRecorded(readJson(report));
+        EXPECT_EQ(recorded.size(), c.ends);
+        EXPECT_EQ(endsTold(played.out), recorded) << played.out;
+    }
 }
 
 }  // namespace

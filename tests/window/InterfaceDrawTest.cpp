@@ -33,7 +33,7 @@ class InterfaceDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        window_ = Window::open("Throng interface test", 360, 640, error);
+        window_ = GlWindow::open("Throng interface test", 360, 640, error);
         if (!window_) GTEST_SKIP() << "no offscreen GL 3.3 context here: " << error;
         session_ = std::make_unique<app::Session>(THRONG_TEST_ASSETS);
         session_->openFacilities(dir_.path());
@@ -82,7 +82,7 @@ protected:
 
     ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
     TempDir dir_;
-    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlWindow> window_;
     std::unique_ptr<app::Session> session_;
     GlRenderer* renderer_ = nullptr;
 };

@@ -50,7 +50,7 @@ protected:
     // which the view is scaled onto.
     // False where no GL context can be made.
     bool open(Vec2 screen) {
-        window = Window::open("Throng label test", 216, 384, error);
+        window = GlWindow::open("Throng label test", 216, 384, error);
         if (!window) return false;
         s.openFacilities(dir.path());
         s.world.input().setScreenSize(screen);
@@ -101,7 +101,7 @@ protected:
 
     ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
     std::string error;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<GlWindow> window;
     TempDir dir;
     app::Session s{THRONG_TEST_ASSETS};
     GlRenderer* renderer = nullptr;

@@ -35,7 +35,7 @@ protected:
         std::string error;
         // The trace was recorded on a 1080x1920 screen and the swerve follows
         // pixels moved, so the window has that size too.
-        window_ = Window::open("Throng test", 1080, 1920, error);
+        window_ = GlWindow::open("Throng test", 1080, 1920, error);
         if (!window_) GTEST_SKIP() << "no offscreen GL 3.3 context here: " << error;
         session_ = std::make_unique<app::Session>(THRONG_TEST_ASSETS);
         session_->openFacilities(dir_.path());
@@ -97,7 +97,7 @@ protected:
     }
 
     TempDir dir_;
-    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlWindow> window_;
     std::unique_ptr<app::Session> session_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<ScriptedInput> input_;

@@ -49,7 +49,7 @@ bool reddish(Rgb c) { return c.r > c.b + 60 && c.r > c.g + 40; }
 class SceneDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = Window::open("Throng scene test", 270, 480, error);
+        window = GlWindow::open("Throng scene test", 270, 480, error);
         if (!window) GTEST_SKIP() << "no offscreen GL 3.3 context here: " << error;
         s.openFacilities(dir.path());
         s.world.input().setScreenSize(Vec2(static_cast<float>(window->width()), static_cast<float>(window->height())));
@@ -107,7 +107,7 @@ protected:
 
     ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
     std::string error;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<GlWindow> window;
     TempDir dir;
     app::Session s{THRONG_TEST_ASSETS};
     GlRenderer* renderer = nullptr;

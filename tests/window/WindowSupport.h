@@ -88,7 +88,7 @@ struct Image {
     }
 };
 
-inline std::optional<Image> readFrame(const Window& w, std::string& error) {
+inline std::optional<Image> readFrame(const GlWindow& w, std::string& error) {
     Image img;
     img.width = w.width();
     img.height = w.height();

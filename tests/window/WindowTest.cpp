@@ -32,7 +32,7 @@ namespace {
 TEST(WindowTest, DrawsLevelOneInstancedAndWritesAScreenshot) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     std::string error;
-    auto window = Window::open("Throng test", 270, 480, error);
+    auto window = GlWindow::open("Throng test", 270, 480, error);
     if (!window) GTEST_SKIP() << "no offscreen GL 3.3 context here: " << error;
 
     TempDir dir;

@@ -28,6 +28,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/CallRecorder.h"
+#include "platform/core/Events.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/RoutineScheduler.h"
@@ -118,6 +119,8 @@ public:
     Application& app() { return app_; }
     CallRecorder& calls() { return calls_; }
     void record(std::string facility, std::string call, const Object* target, nlohmann::ordered_json args = {});
+    // Typed notices for what follows the run as it goes (see Events.h).
+    Events& events() { return events_; }
 
     void addSystem(std::unique_ptr<FrameSystem> s) { systems_.push_back(std::move(s)); }
     // Makes the system on first use. Lookups by type are a slot read: the
@@ -305,6 +308,7 @@ private:
     Random random_;
     Application app_;
     CallRecorder calls_;
+    Events events_;
 };
 
 }  // namespace throng

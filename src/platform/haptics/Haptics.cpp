@@ -32,6 +32,7 @@ void Haptics::tap(Impact kind, const Object* target, const HapticOptions& option
         {"controller", options.controller},
     };
     world_.record("haptics", impactName(kind), target, nlohmann::ordered_json::array({opts}));
+    world_.events().send(HapticTap{kind, target});
 
     bool played = false;
     if (device_) {

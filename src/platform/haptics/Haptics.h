@@ -5,7 +5,8 @@
 // which starts SDL's haptic subsystem at the first tap, never before), and
 // becomes a log line when nothing played it: the headless default. Every tap
 // is recorded as ("haptics", "light" | "soft" | "heavy", target, [options]),
-// so tests and reports see each one whatever the device did.
+// so tests and reports see each one whatever the device did, and sent to the
+// world's events as a HapticTap.
 //
 // The options are those of the publisher's haptics call; their defaults are
 // what the game always passes: no plain vibration where the device has no
@@ -21,6 +22,12 @@ namespace throng {
 enum class Impact { Light, Soft, Heavy };
 
 const char* impactName(Impact kind);
+
+// Sent to the world's events with every tap, as it is recorded.
+struct HapticTap {
+    Impact kind;
+    const Object* target;  // as recorded: the object the tap is for, or null
+};
 
 struct HapticOptions {
     // Where the device cannot play an impact, buzz it plainly instead.

@@ -65,4 +65,25 @@ void FramePacer::present(int targetFrameRate) {
 
 void FramePacer::restart() { started_ = false; }
 
+FrameTiming::FrameTiming(FrameClock& clock, FrameDisplay& display, bool paced) : clock_(clock), display_(display) {
+    if (paced)
+        pacer_.emplace(clock, display);
+    else
+        display.setSwapInterval(0);
+}
+
+double FrameTiming::beginFrame(double step) { return pacer_ ? pacer_->beginFrame() : step; }
+
+void FrameTiming::present(int targetFrameRate) {
+    if (pacer_)
+        pacer_->present(targetFrameRate);
+    else
+        display_.swap();
+}
+
+void FrameTiming::idle() {
+    clock_.sleepUntil(clock_.now() + kIdleWait);
+    if (pacer_) pacer_->restart();
+}
+
 }  // namespace throng

@@ -22,6 +22,7 @@
 // clock in play, a fake clock and a fake swap in tests.
 
 #include <cstdint>
+#include <optional>
 
 namespace throng {
 
@@ -86,6 +87,33 @@ private:
     bool started_ = false;
     double frameBegan_ = 0, due_ = 0;
     int quickSwaps_ = 0;
+};
+
+// How a play's frames keep time. Paced (a window the player may watch),
+// they keep to the target rate through a FramePacer and stand for the real
+// time they took; not paced (screenshots, no window), the swap does not
+// wait, nothing sleeps, and each frame is the step it is given.
+class FrameTiming {
+public:
+    // How long a frame with nothing to show (a minimized window) waits.
+    static constexpr double kIdleWait = 0.05;
+
+    FrameTiming(FrameClock& clock, FrameDisplay& display, bool paced);
+
+    // At the start of a frame: the real time it stands for (see
+    // FramePacer::beginFrame), or `step` when not paced.
+    double beginFrame(double step);
+    // After the frame was drawn: swaps, and when paced waits until the next
+    // frame is due at `targetFrameRate`.
+    void present(int targetFrameRate);
+    // Instead of a frame while nothing is shown: waits kIdleWait, and the
+    // next frame starts the count afresh, as after any pause.
+    void idle();
+
+private:
+    FrameClock& clock_;
+    FrameDisplay& display_;
+    std::optional<FramePacer> pacer_;
 };
 
 }  // namespace throng

@@ -47,10 +47,12 @@ void dumpTree(const World& w, const Object& o, const std::string& path, const Du
 
 }  // namespace
 
+Json dumpTime(double seconds) { return detail::floatJson(seconds, false); }
+
 Json dumpState(const World& world) {
     DumpContext ctx{[&world](const Object& o) { return world.pathOf(o); }};
     Json root;
-    root["time"] = detail::floatJson(world.time(), false);
+    root["time"] = dumpTime(world.time());
     root["frame"] = world.frameCount();
     Json objects = Json::array();
     for (const Scene* s : world.scenes()) {

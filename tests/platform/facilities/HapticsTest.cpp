@@ -32,13 +32,15 @@ private:
     bool haptics_, vibrates_, rumbles_;
 };
 
-TEST(Haptics, EachKindIsRecordedWithTheGamesOptionsAndPlayedAsThatKind) {
+TEST(Haptics, EachKindIsRecordedAndSentWithTheGamesOptionsAndPlayedAsThatKind) {
     World world;
     Object& canvas = world.createObject("Canvas");
     Object& gem = world.createObject("Gem");
     std::vector<std::string> asked;
     auto& haptics = Haptics::of(world);
     haptics.setDevice(std::make_unique<FakeDevice>(asked, true, true, true));
+    std::vector<HapticTap> sent;
+    const auto listening = world.events().listen<HapticTap>([&](const HapticTap& tap) { sent.push_back(tap); });
 
     haptics.soft(&canvas);
     haptics.light(&gem);
@@ -56,6 +58,14 @@ TEST(Haptics, EachKindIsRecordedWithTheGamesOptionsAndPlayedAsThatKind) {
         EXPECT_EQ(calls[i].call, expected[i].first);
         EXPECT_EQ(calls[i].target, expected[i].second);
         EXPECT_EQ(calls[i].args, gameOptions);
+    }
+    // Each tap is sent as well, as it is recorded.
+    ASSERT_EQ(sent.size(), 3u);
+    const std::pair<Impact, const Object*> taps[] = {
+        {Impact::Soft, &canvas}, {Impact::Light, &gem}, {Impact::Heavy, nullptr}};
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].kind, taps[i].first) << i;
+        EXPECT_EQ(sent[i].target, taps[i].second) << i;
     }
 }
 

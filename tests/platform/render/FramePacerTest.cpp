@@ -163,5 +163,34 @@ TEST(FramePacer, AStallCountsAtMostATenthOfASecondAndTheRateGoesOnFromThere) {
     EXPECT_NEAR(pacer.beginFrame(), 1.0 / 60 + FakeClock::kOversleep, 1e-9);
 }
 
+// A window opens with its swap waiting for the refresh, as GlWindow's does.
+TEST(FrameTiming, NotPacedNothingWaitsAndEachFrameIsTheStepItIsGiven) {
+    FakeClock clock;
+    FakeDisplay display(clock, 60, true);
+    display.setSwapInterval(1);
+    FrameTiming timing(clock, display, false);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(timing.beginFrame(0.25), 0.25);
+        timing.present(60);
+    }
+    // The swap was told not to wait, and nothing slept.
+    EXPECT_EQ(clock.t, 0);
+}
+
+TEST(FrameTiming, PacedAFrameIsRealTimeAndAfterAPauseTheCountStartsAgain) {
+    FakeClock clock;
+    FakeDisplay display(clock, 144, true);
+    FrameTiming timing(clock, display, true);
+    // The step is not what a paced frame stands for: the clock is.
+    EXPECT_NEAR(timing.beginFrame(0.25), 1.0 / 60, 1e-12);
+    timing.present(60);
+    EXPECT_NEAR(timing.beginFrame(0.25), 1.0 / 60 + FakeClock::kOversleep, 1e-9);
+    const double before = clock.t;
+    timing.idle();
+    EXPECT_NEAR(clock.t - before, FrameTiming::kIdleWait + FakeClock::kOversleep, 1e-9);
+    clock.t += 5;  // minimized a while longer
+    EXPECT_NEAR(timing.beginFrame(0.25), 1.0 / 60, 1e-12) << "one frame's delta, not the pause";
+}
+
 }  // namespace
 }  // namespace throng::test

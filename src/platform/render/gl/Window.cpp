@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/World.h"
 #include "platform/input/SdlPointer.h"
+#include "platform/render/gl/GlRenderer.h"
 
 // The one definition of the PNG writer in the program.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -17,10 +19,13 @@
 
 namespace throng {
 
-struct Window::Impl {
+struct GlWindow::Impl {
     SdlPointer pointer;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    // Owned by the world `show` was given.
+    GlRenderer* renderer = nullptr;
+    int viewportWidth = 0, viewportHeight = 0;
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -30,11 +35,11 @@ struct Window::Impl {
     }
 };
 
-Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Window::~Window() = default;
+GlWindow::GlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlWindow::~GlWindow() = default;
 
-std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string& error,
-                                     bool fullscreen) {
+std::unique_ptr<GlWindow> GlWindow::open(const std::string& title, int width, int height, std::string& error,
+                                         bool fullscreen) {
     // The window's event loop hears SIGINT and SIGTERM as SDL's quit event,
     // and closes as when the player closes it. Audio and haptics turn SDL's
     // handlers off for runs without a window; the events subsystem starts
@@ -76,35 +81,39 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     SDL_GL_MakeCurrent(impl->window, impl->context);
     // Waiting for the display until a pacer says otherwise.
     SDL_GL_SetSwapInterval(1);
-    return std::unique_ptr<Window>(new Window(std::move(impl)));
+    return std::unique_ptr<GlWindow>(new GlWindow(std::move(impl)));
 }
 
-int Window::width() const {
+int GlWindow::width() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
     return w;
 }
 
-int Window::height() const {
+int GlWindow::height() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
     return h;
 }
 
-int Window::refreshRate() {
+std::string GlWindow::describe() const {
+    return "in a " + std::to_string(width()) + "x" + std::to_string(height()) + " window";
+}
+
+int GlWindow::refreshRate() {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(impl_->window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
     return mode.refresh_rate;
 }
 
-bool Window::setSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+bool GlWindow::setSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 
-bool Window::isMinimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
+bool GlWindow::isMinimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
 
-InputSource& Window::pointerInput() { return impl_->pointer; }
+InputSource& GlWindow::pointerInput() { return impl_->pointer; }
 
-bool Window::pumpEvents() {
+bool GlWindow::pumpEvents() {
     bool open = true;
     int pw = 1, ph = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(impl_->window, &pw, &ph);
@@ -123,14 +132,36 @@ bool Window::pumpEvents() {
         } else
             impl_->pointer.handle(e);
     }
+    // The window may have been resized or turned: the picture follows the
+    // new shape from the next frame drawn.
+    SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+    if (impl_->renderer && (dw != impl_->viewportWidth || dh != impl_->viewportHeight)) {
+        impl_->renderer->setViewport(dw, dh);
+        impl_->viewportWidth = dw;
+        impl_->viewportHeight = dh;
+    }
     return open;
 }
 
-void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+void GlWindow::show(World& world) {
+    auto renderer = std::make_unique<GlRenderer>(world);
+    impl_->renderer = renderer.get();
+    impl_->viewportWidth = width();
+    impl_->viewportHeight = height();
+    renderer->setViewport(impl_->viewportWidth, impl_->viewportHeight);
+    world.addSystem(std::move(renderer));
+}
 
-void Window::finish() { glFinish(); }
+DrawCount GlWindow::drawn() const {
+    if (!impl_->renderer) return {};
+    return {impl_->renderer->drawCalls(), impl_->renderer->instancesDrawn()};
+}
 
-bool Window::readPixels(std::vector<uint8_t>& rgb, std::string& error) const {
+void GlWindow::swap() { SDL_GL_SwapWindow(impl_->window); }
+
+void GlWindow::finish() { glFinish(); }
+
+bool GlWindow::readPixels(std::vector<uint8_t>& rgb, std::string& error) const {
     const int w = width(), h = height();
     const auto row = static_cast<std::size_t>(w) * 3;
     std::vector<uint8_t> bottomUp(row * static_cast<std::size_t>(h));
@@ -149,7 +180,7 @@ bool Window::readPixels(std::vector<uint8_t>& rgb, std::string& error) const {
     return true;
 }
 
-bool Window::writeScreenshot(const std::string& path, std::string& error) const {
+bool GlWindow::writeScreenshot(const std::string& path, std::string& error) const {
     std::vector<uint8_t> pixels;
     if (!readPixels(pixels, error)) return false;
     const int w = width(), h = height();

@@ -10,50 +10,59 @@
 #include <vector>
 
 #include "platform/input/Input.h"
-#include "platform/render/FramePacer.h"
+#include "platform/render/Window.h"
 
 namespace throng {
 
-// The display a FramePacer paces: the swap and its interval.
-class Window final : public FrameDisplay {
+class GlRenderer;
+
+// Also the display a FramePacer paces: the swap and its interval.
+class GlWindow final : public Window {
 public:
     // Null, with `error` set, when there is no video device or no 3.3 context.
     // The window can be resized; `fullscreen` takes the whole desktop.
-    static std::unique_ptr<Window> open(const std::string& title, int width, int height, std::string& error,
-                                        bool fullscreen = false);
-    ~Window();
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    static std::unique_ptr<GlWindow> open(const std::string& title, int width, int height, std::string& error,
+                                          bool fullscreen = false);
+    ~GlWindow() override;
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
 
     // The drawable's size in pixels (what the renderer draws to).
-    int width() const;
-    int height() const;
+    int width() const override;
+    int height() const override;
+    // "in a 540x960 window".
+    std::string describe() const override;
     // The refresh of the display the window is on, or 0 when unknown.
     int refreshRate() override;
     // Each swap waits for `interval` refreshes (0: does not wait); false
     // when the driver will not.
     bool setSwapInterval(int interval) override;
     // Folded away to the task bar: nothing the player could see is drawn.
-    bool isMinimized() const;
+    bool isMinimized() const override;
     // Handles the window's events; false once the player has closed it
     // (or pressed Escape). F11 or Alt+Enter switches to the whole screen and
     // back. The left mouse button and the first finger on a
-    // touch screen become the primary pointer of `pointerInput()`.
-    bool pumpEvents();
+    // touch screen become the primary pointer of `pointerInput()`. The
+    // renderer `show` added follows a change of size.
+    bool pumpEvents() override;
     // The pointer events gathered by pumpEvents, handed to the frame that
     // polls next: the mouse as the player's finger.
-    InputSource& pointerInput();
+    InputSource& pointerInput() override;
+    // Adds a GlRenderer to the world's frame systems, at the window's size.
+    void show(World& world) override;
+    // The draw calls and instances of the renderer `show` added.
+    DrawCount drawn() const override;
     void swap() override;
     // Waits until GL has carried out everything asked of it (for timing).
     void finish();
     // What was drawn since the last swap, as rows of RGB bytes from the top.
     bool readPixels(std::vector<uint8_t>& rgb, std::string& error) const;
     // The same, written as a PNG.
-    bool writeScreenshot(const std::string& path, std::string& error) const;
+    bool writeScreenshot(const std::string& path, std::string& error) const override;
 
 private:
     struct Impl;
-    explicit Window(std::unique_ptr<Impl> impl);
+    explicit GlWindow(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
