@@ -1,12 +1,15 @@
 // The `throng` command.
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <iostream>
 
 #include "app/Play.h"
 #include "app/Simulate.h"
 #include "app/TrackSample.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     CLI::App cli{
         "Throng: steer a crowd of runners along the track.\n"
         "With no verb, plays the game."};
@@ -116,4 +119,20 @@ int main(int argc, char** argv) {
     if (*playSecOpt) play.seconds = playSeconds;
     play.assets = assets;
     return app::runPlay(play, std::cout, std::cerr);
+}
+
+}  // namespace
+
+// Every failure the game knows of is reported where it happens, with exit 2;
+// what escapes to here is a fault of ours, and it still says what it was
+// instead of ending in std::terminate.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "throng: internal error: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "throng: internal error: an unknown exception\n";
+    }
+    return 1;
 }

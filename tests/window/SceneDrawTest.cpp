@@ -116,14 +116,18 @@ protected:
 
 TEST_F(SceneDrawTest, ACrowdOfFiveHundredTakesTheDrawCallsOfTen) {
     makeStage();
-    for (int i = 0; i < 10; ++i)
-        runner({static_cast<float>(i % 5) - 2, 0, 3.0f + static_cast<float>(i / 5)}, {0.2f, 0.45f, 1, 1});
+    for (int i = 0; i < 10; ++i) {
+        const int row = i / 5;
+        runner({static_cast<float>(i % 5) - 2, 0, 3.0f + static_cast<float>(row)}, {0.2f, 0.45f, 1, 1});
+    }
     stepFrames(s.world, 2);
     const int calls = renderer->drawCalls(), instances = renderer->instancesDrawn();
     ASSERT_GT(calls, 0);
-    for (int i = 10; i < 500; ++i)
-        runner({static_cast<float>(i % 25) * 0.5f - 6, 0, 3.0f + static_cast<float>(i / 25) * 0.6f},
+    for (int i = 10; i < 500; ++i) {
+        const int row = i / 25;
+        runner({static_cast<float>(i % 25) * 0.5f - 6, 0, 3.0f + static_cast<float>(row) * 0.6f},
                {0.95f, 0.2f, 0.2f, 1}, i % 2 ? "Win" : "Idle");
+    }
     stepFrames(s.world, 1);
     EXPECT_EQ(renderer->drawCalls(), calls);
     // Each runner is a figure and a shadow.

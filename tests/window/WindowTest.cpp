@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <string>
 
 #pragma GCC diagnostic push
@@ -74,11 +76,11 @@ TEST(WindowTest, DrawsLevelOneInstancedAndWritesAScreenshot) {
         for (Object* root : scene->roots)
             if (!camera) camera = root->getComponentInChildren<Camera>();
     ASSERT_NE(camera, nullptr);
-    const auto channel = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
     const int bg[3] = {channel(camera->background.r), channel(camera->background.g), channel(camera->background.b)};
     int drawn = 0;
     for (int i = 0; i < w * h; ++i) {
-        const unsigned char* p = pixels + 3 * i;
+        const unsigned char* p = pixels + 3 * static_cast<std::ptrdiff_t>(i);
         if (std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 6) ++drawn;
     }
     stbi_image_free(pixels);
