@@ -372,6 +372,9 @@ public:
 
     std::string name;
     FieldRole role;
+    // The inspector's heading above this field ("Positioning"); the fields
+    // after it, up to the next heading, sit under it.
+    std::string heading;
     std::string tooltip;
     bool hasRange = false;
     float rangeMin = 0, rangeMax = 0;
@@ -408,6 +411,9 @@ public:
     virtual void invoke(Component& c, const Json& args) const = 0;
     virtual std::size_t arity() const = 0;
     std::string name;
+    // Offered to a designer while the scene is edited (the component's
+    // context menu, `throng edit --run`), not only to buttons and code.
+    bool command = false;
 };
 
 namespace detail {
@@ -444,6 +450,10 @@ private:
 class FieldOptions {
 public:
     explicit FieldOptions(FieldDesc& d) : d_(&d) {}
+    FieldOptions& heading(std::string h) {
+        d_->heading = std::move(h);
+        return *this;
+    }
     FieldOptions& tooltip(std::string t) {
         d_->tooltip = std::move(t);
         return *this;
@@ -487,6 +497,12 @@ public:
     void operation(std::string name, R (B::*fn)(A...) const) {
         static_assert(std::is_base_of_v<B, C>);
         info_.operations.push_back(std::make_unique<MemberOperation<B, decltype(fn), A...>>(std::move(name), fn));
+    }
+    // An operation that is also an editor command ("Run", "ApplyPositioning").
+    template <class R, class B, class... A>
+    void command(std::string name, R (B::*fn)(A...)) {
+        operation(std::move(name), fn);
+        info_.operations.back()->command = true;
     }
     // The component also runs while a scene is only edited.
     void runInEditor() { info_.runInEditor = true; }
