@@ -62,7 +62,6 @@ private:
     std::vector<std::size_t> runningStack_;
     double now_ = 0;
     int64_t frame_ = 0;
-    int resumeDepth_ = 0;
 };
 
 }  // namespace throng

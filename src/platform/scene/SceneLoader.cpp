@@ -184,8 +184,8 @@ using NameCounts = std::unordered_map<std::string_view, int>;
 // Builds one file into a scene. Friend of Object (templates, staging).
 class SceneBuilder final : public RefResolver {
 public:
-    SceneBuilder(World& w, SceneLoader& loader, const Assets& assets, std::string file, Scene& scene)
-        : world_(w), loader_(loader), assets_(assets), file_(std::move(file)), scene_(scene) {}
+    SceneBuilder(World& w, SceneLoader& loader, std::string file, Scene& scene)
+        : world_(w), loader_(loader), file_(std::move(file)), scene_(scene) {}
 
     std::vector<Object*> roots;
     std::vector<std::string> problems;
@@ -482,7 +482,6 @@ private:
 
     World& world_;
     SceneLoader& loader_;
-    const Assets& assets_;
     std::string file_;
     Scene& scene_;
     std::map<std::string, Object*> ids_;
@@ -522,7 +521,7 @@ Scene* SceneLoader::build(std::string_view file, int buildIndex, bool replace, c
     Scene& scene = world_.createHiddenScene(name);
     scene.file = fileText;
     scene.buildIndex = buildIndex;
-    SceneBuilder b(world_, *this, assets_, fileText, scene);
+    SceneBuilder b(world_, *this, fileText, scene);
     b.buildFile(doc);
     if (!b.problems.empty() || !start) {
         for (Object* r : std::vector<Object*>(scene.roots)) world_.discardConstruction(*r);
@@ -598,7 +597,7 @@ Object& SceneLoader::templateAt(const std::string& key, const std::string& name)
     // A template file is a scene file of one root object; it is built in a
     // scene of its own so its paths and ids are its own.
     Scene& staging = world_.createHiddenScene("template:" + key);
-    SceneBuilder b(world_, *this, assets_, rel, staging);
+    SceneBuilder b(world_, *this, rel, staging);
     b.buildFile(doc);
     if (b.problems.empty() && b.roots.size() != 1)
         b.problems.push_back(rel + ": a template file holds exactly one root object");
