@@ -3,7 +3,7 @@
 # clang-tidy (.clang-tidy) on the C++ sources a change touched.
 #
 # Usage: tools/lint.sh format
-#        tools/lint.sh tidy BUILD_DIR [--base REV | --all]
+#        tools/lint.sh tidy BUILD_DIR [--base REV | --all] [--most N]
 #
 # `format` checks every tracked C++ file and names each one that differs
 # (`clang-format -i FILE` mends it). `tidy` reads BUILD_DIR's
@@ -13,7 +13,10 @@
 # without having to know where it began. Files whose change
 # is only whitespace (a reformat) are left out; a changed header brings in
 # the source of the same name. --all checks every source, which takes
-# several minutes.
+# several minutes. --most N checks at most N sources, the engine's and the
+# game's first and tests last, and names the ones it left for `./throng lint`:
+# CI's time is bounded, and a session that touched everything would
+# otherwise spend most of it here.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -67,17 +70,20 @@ for e in json.load(open(sys.argv[1])):
 }
 
 check_tidy() {
-    local build=${1:?tools/lint.sh tidy BUILD_DIR [--base REV | --all]}
+    local build=${1:?tools/lint.sh tidy BUILD_DIR [--base REV | --all] [--most N]}
     shift
     local db=$build/compile_commands.json
     [[ -f $db ]] || { echo "lint: $db is missing (configure $build first)" >&2; return 1; }
-    local mode=recent rev=
-    case ${1:-} in
-        --all) mode=all ;;
-        --base) rev=${2:?--base needs a revision}; mode=base ;;
-        '') ;;
-        *) echo "lint: unknown option '$1'" >&2; return 2 ;;
-    esac
+    local mode=recent rev= most=
+    while (($# > 0)); do
+        case $1 in
+            --all) mode=all ;;
+            --base) rev=${2:?--base needs a revision}; mode=base; shift ;;
+            --most) most=${2:?--most needs a number}; shift ;;
+            *) echo "lint: unknown option '$1'" >&2; return 2 ;;
+        esac
+        shift
+    done
     if [[ $mode == recent ]]; then
         # The last commit more than three hours older than HEAD; the first commit when there is none.
         local since
@@ -104,6 +110,17 @@ check_tidy() {
                 picked+=("$src")
             fi
         done < <(git diff --name-only "$rev" -- '*.cpp' '*.h')
+    fi
+    if [[ -n $most ]] && ((${#picked[@]} > most)); then
+        # The engine and the game, then benchmarks and fuzz targets, then tests.
+        mapfile -t picked < <(
+            printf '%s\n' "${picked[@]}" | grep '^src/'
+            printf '%s\n' "${picked[@]}" | grep -v '^src/\|^tests/'
+            printf '%s\n' "${picked[@]}" | grep '^tests/'
+        )
+        echo "lint: ${#picked[@]} sources changed; CI checks $most, and these $((${#picked[@]} - most)) are left to ./throng lint:" >&2
+        printf '  %s\n' "${picked[@]:most}" >&2
+        picked=("${picked[@]:0:most}")
     fi
     if ((${#picked[@]} == 0)); then
         echo "lint: no C++ source changed since $(git rev-parse --short "$rev"), so clang-tidy had nothing to check"
@@ -133,7 +150,7 @@ case ${1:-} in
     format) check_format ;;
     tidy) shift; check_tidy "$@" ;;
     *)
-        echo "usage: tools/lint.sh format | tidy BUILD_DIR [--base REV | --all]" >&2
+        echo "usage: tools/lint.sh format | tidy BUILD_DIR [--base REV | --all] [--most N]" >&2
         exit 2
         ;;
 esac
