@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -89,7 +89,7 @@ TEST(FeedbackCue, ABigGainBringsPraiseAndALossOfMostTheDangerFlashSmallChangesNe
         if (c.gain > 0) {
             g.crowd().spawnXNumberOfCrowd(c.gain);
         } else {
-            g.crowd().destroyXNumberOfCrowd(static_cast<int>(static_cast<float>(size) * c.share + 0.5f));
+            g.crowd().destroyXNumberOfCrowd(static_cast<int>(std::lround(static_cast<float>(size) * c.share)));
         }
         g.runFor(1.2);
         EXPECT_EQ(g.praise(), c.praise);
