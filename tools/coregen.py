@@ -30,8 +30,9 @@ def text_comp(value, font, color=(1, 1, 1, 1), align=None):
     return comp("UiText", **fields)
 
 
-def text(name, value, pos, size, font=64, color=(1, 1, 1, 1), anchor=(0.5, 0.5), align=None, pivot=(0.5, 0.5)):
-    return obj(name, [rect(anchor, anchor, pos, size, pivot), text_comp(value, font, color, align)])
+def text(name, value, pos, size, font=64, color=(1, 1, 1, 1), anchor=(0.5, 0.5), align=None, pivot=(0.5, 0.5),
+         **extra):
+    return obj(name, [rect(anchor, anchor, pos, size, pivot), text_comp(value, font, color, align)], **extra)
 
 
 def image(color, shape="Rect", target=False):
@@ -60,6 +61,36 @@ def banner(title, color, y):
     """A title on a ribbon across the top edge of a panel's card."""
     return [shape("Banner", (0, y), (860, 170), color, "Rounded"),
             text("Title", title, (0, y), (820, 150), 58)]
+
+
+def feedback():
+    """The display's pop-ups: a win text, and templates of the zone-cleared
+    text, the danger flash and the praise words, all hidden until used. The
+    holder covers the screen, so a praise text anchored at a viewport point
+    stands over that point of the scene."""
+    hud = "Root/Canvas/Hud"
+    holder = hud + "/Feedback"
+    praise = [("Praise1", 110, GOLD), ("Praise2", 96, (0.55, 1, 0.45, 1)), ("Praise3", 104, (0.4, 0.85, 1, 1))]
+    return [
+        obj("Feedback", [
+            stretch(),
+            comp("GameplayUiFeedback", winTxt=holder + "/WinText", zoneClearText=holder + "/ZoneClear",
+                 dangerEffect=holder + "/Danger", complimentTexts=[holder + "/" + name for name, _, _ in praise],
+                 complimentStrings=["GREAT", "AWESOME", "AMAZING", "PERFECT", "UNSTOPPABLE"]),
+            comp("MovesUiManager", movesText=holder + "/Moves"),
+        ], [
+            text("WinText", "YOU WIN!", (0, 260), (1000, 200), 140, GOLD, active=False),
+            text("ZoneClear", "ZONE CLEARED!", (0, 420), (1000, 160), 96, (0.55, 1, 0.45, 1), template=True),
+            obj("Danger", [stretch(), image((1, 0.1, 0.08, 0.35))], template=True),
+            *[text(name, "", (0, 0), (700, 150), font, color, template=True) for name, font, color in praise],
+            text("Moves", "", (0, -420), (600, 110), 64),
+        ]),
+        # Fills over the time it is given, with the out-of-moves text.
+        obj("Warning", [rect((0.5, 0), (0.5, 0), (0, 160), (700, 40)), image((1, 0.2, 0.15, 0.85), "Circle"),
+                        comp("DangerEffect", textOutOFMoves=hud + "/OutOfMoves")]),
+        text("OutOfMoves", "OUT OF MOVES", (0, 240), (900, 120), 72, (1, 0.35, 0.3, 1), anchor=(0.5, 0),
+             active=False),
+    ]
 
 
 TOTAL_LEVELS = 5
@@ -100,6 +131,7 @@ core = {
                                      image((0.05, 0.07, 0.2, 0.5), "Circle")], [
                         obj("Fill", [stretch(), image(GOLD, "Circle")]),
                     ]),
+                    *feedback(),
                 ]),
                 # The card, with its banner and the reward, is the reward's
                 # `panel`: it goes as a whole when the diamonds fly, and only

@@ -8,6 +8,7 @@
 #include "level_objects/EndingPodium.h"
 #include "level_objects/EndingStair.h"
 #include "level_objects/FameCurrency.h"
+#include "level_objects/FeedbackCue.h"
 #include "level_objects/LevelRewardManager.h"
 #include "level_objects/MultiplayerPortal.h"
 #include "level_objects/Opponent.h"
@@ -26,4 +27,5 @@ void registerLevelObjectComponents(throng::Registry& r) {
     r.add<MultiplayerPortal>();
     r.add<Opponent>();
     r.add<DiamondGem>();
+    r.add<FeedbackCue>();
 }
