@@ -37,6 +37,13 @@ struct RoutePoint {
     throng::Vec3 direction;
 };
 
+// The objects a run placed. A copy of the route (a duplicated object) keeps
+// only those copied with it: the original's copies elsewhere stay the
+// original's, so running the duplicate never removes them.
+struct PlacedObjects : std::vector<throng::Ref<throng::Object>> {
+    using std::vector<throng::Ref<throng::Object>>::vector;
+};
+
 // Orders waypoints by their names as text under the culture's rules, so a
 // waypoint named with 10 comes before one named with 2.
 struct TransformNameComparer {
@@ -70,7 +77,7 @@ public:
     throng::Vec3 posOffset{0.0f};
     throng::Vec3 randomPosVariance{0.0f};
     std::vector<throng::Template> Items;
-    std::vector<throng::Ref<throng::Object>> Children;
+    PlacedObjects Children;
     bool UpdateInRealTime = true;
     throng::Ref<throng::Object> ClosestPointTarget;
 
@@ -144,5 +151,20 @@ struct throng::FieldCodec<WaypointList> {
     }
     static void copy(WaypointList& d, const WaypointList& s, const CloneMap& map) {
         FieldCodec<std::vector<Ref<Object>>>::copy(d.items, s.items, map);
+    }
+};
+
+template <>
+struct throng::FieldCodec<PlacedObjects> {
+    using List = std::vector<Ref<Object>>;
+    static std::string typeName() { return FieldCodec<List>::typeName(); }
+    static Json dump(const PlacedObjects& v, const DumpContext& d) { return FieldCodec<List>::dump(v, d); }
+    static void load(PlacedObjects& v, const Json& j, LoadContext& ctx) { FieldCodec<List>::load(v, j, ctx); }
+    static void copy(PlacedObjects& d, const PlacedObjects& s, const CloneMap& map) {
+        d.clear();
+        for (const Ref<Object>& r : s) {
+            auto it = map.find(r.get());
+            if (it != map.end()) d.emplace_back(it->second);
+        }
     }
 };

@@ -231,6 +231,26 @@ TEST(OrloLineRun, ASecondRunReplacesTheFirstsObjects) {
     EXPECT_EQ(holder.childCount(), 3u);
 }
 
+TEST(OrloLineRun, ADuplicatedRouteKeepsOnlyTheCopiesMadeWithIt) {
+    Route r({{0, 0, 0}, {0, 0, 12}});
+    r.addTemplate("Gem");
+    r.line->Frequency = 2;
+    r.line->Run();  // under the route: copied with it
+    Object& inside = r.world.clone(r.line->object());
+    const auto* copy = inside.getComponent<OrloLine>();
+    ASSERT_EQ(copy->Children.size(), 2u);
+    for (const auto& c : copy->Children) EXPECT_EQ(c.get()->parent(), &inside);
+
+    Object& holder = r.world.createObject("Holder");
+    r.line->ParentTarget = Ref<Object>(&holder);
+    r.line->Run();  // elsewhere: the duplicate's run must leave them alone
+    auto* outside = r.world.clone(r.line->object()).getComponent<OrloLine>();
+    EXPECT_TRUE(outside->Children.empty());
+    outside->Run();
+    EXPECT_EQ(holder.childCount(), 4u);
+    for (const auto& c : r.line->Children) EXPECT_TRUE(c.get());
+}
+
 TEST(OrloLineRun, LookForwardOffsetAndVarianceInTheClonesFrame) {
     Route r({{0, 0, 0}, {10, 0, 0}});
     r.addTemplate("Post");
