@@ -194,10 +194,13 @@ TEST(OrloLineRun, PlacesClonesUnderTheRouteWithoutTakingThemForWaypoints) {
         // LookForward off: the template's rotation.
         EXPECT_QUAT_SAME_ROTATION(o->rotation(), gem.rotation());
     }
-    // The route is still its two waypoints, and a second run spaces by it.
-    r.line->Run();
+    // The route is still its two waypoints, as the next drawing sees it, and
+    // a second run spaces by it.
+    Gizmos g;
+    r.line->DrawGizmos(g, false);
     EXPECT_EQ(r.line->numPoints(), 2);
     EXPECT_FLOAT_EQ(r.line->Length(), 12.0f);
+    r.line->Run();
     EXPECT_EQ(r.placedDistancesAlongZ(), (std::vector<float>{0, 3, 6, 9}));
 }
 
