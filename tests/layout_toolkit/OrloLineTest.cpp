@@ -129,11 +129,12 @@ TEST(OrloLineRoute, WaypointsSortByNameAsText) {
     World world;
     Object& o = world.createObject("Route");
     auto& line = o.addComponent<OrloLine>();
-    for (const char* name : {"Point2", "Point10", "point3", "Point1"}) world.createObject(name, &o);
+    for (const char* name : {"Point2", "Point10", "point15", "Point1"}) world.createObject(name, &o);
     line.AssignChildren();
     std::vector<std::string> names;
     for (const auto& w : line.Waypoints()) names.push_back(w.get()->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"Point1", "Point10", "Point2", "point3"}));
+    // Case counts only between names otherwise the same.
+    EXPECT_EQ(names, (std::vector<std::string>{"Point1", "Point10", "point15", "Point2"}));
     EXPECT_TRUE(line.UseChildren);
 }
 
