@@ -1,0 +1,7 @@
+#pragma once
+// The layout toolkit's components: designers' tools that place copies of
+// template objects along routes, in lattices and on circles.
+
+#include "platform/scene/Registry.h"
+
+void registerLayoutToolkitComponents(throng::Registry& r);
