@@ -320,11 +320,9 @@ std::string fixed(double v, int decimals) {
     return s.str();
 }
 
-// Rounded as the table shows them, so the JSON and the table agree.
-double rounded(double v, int decimals) {
-    const double k = std::pow(10.0, decimals);
-    return std::round(v * k) / k;
-}
+// Rounded as the table prints them (2.25 is 2.2 there, the float being a
+// little under), so the JSON and the table agree.
+double rounded(double v, int decimals) { return std::stod(fixed(v, decimals)); }
 
 struct LevelReport {
     Level level;
