@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -143,7 +144,7 @@ TEST(CheckCommand, TableAndJsonAgreeOnAShippedLevel) {
     }
     const Json& d = level["difficulty"];
     const std::string difficulty = "scenes/level1.json: difficulty " +
-                                   std::to_string(static_cast<int>(d["wonShare"].get<double>() * 100 + 0.5)) +
+                                   std::to_string(std::lround(d["wonShare"].get<double>() * 100)) +
                                    "% of first-timer runs won";
     EXPECT_EQ(lines[5].rfind(difficulty, 0), 0u) << lines[5];
     EXPECT_TRUE(level["winnable"].get<bool>());
