@@ -27,16 +27,15 @@
 #include <string>
 #include <vector>
 
+#include "app/AimAhead.h"
 #include "app/ScenesPlayed.h"
 #include "app/Session.h"
 #include "flow/CoreLoopUi.h"
 #include "level_objects/MultiplayerPortal.h"
-#include "level_objects/Trap.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/InputTrace.h"
 #include "platform/ui/UiSystem.h"
-#include "run/CustomSplineFollower.h"
 #include "run/PlayerMovement.h"
 
 namespace {
@@ -71,10 +70,8 @@ public:
         phaseAt_ = t + 0.5;
         outcome_ = Outcome::None;
         careless_ = random_.value() < 0.3f;
-        gates_.clear();
-        traps_.clear();
-        picked_ = {};
-        for (throng::Object* root : scene.roots) collect(*root);
+        aim_ = {};
+        for (throng::Object* root : scene.roots) aim_.collect(*root);
     }
     Outcome outcome() const { return outcome_; }
     bool pressedButton() const { return phase_ == Phase::Done; }
@@ -129,28 +126,6 @@ public:
 private:
     enum class Phase { Idle, WaitTap, Tapped, Dragging, Ended, Done };
 
-    void collect(throng::Object& o) {
-        if (auto* g = o.getComponent<MultiplayerPortal>()) gates_.emplace_back(*g);
-        if (o.getComponent<Trap>()) traps_.emplace_back(o);
-        for (throng::Object* c : o.children()) collect(*c);
-    }
-
-    static float sidewaysOnTrack(const std::vector<throng::Vec3>& points, throng::Vec3 p) {
-        float best = 1e30f, side = 0;
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            const throng::Vec3 a = points[i], d = points[i + 1] - a;
-            const float len2 = d.x * d.x + d.z * d.z;
-            if (len2 <= 0) continue;
-            const float u = std::max(0.0f, std::min(1.0f, ((p.x - a.x) * d.x + (p.z - a.z) * d.z) / len2));
-            const float cx = a.x + u * d.x - p.x, cz = a.z + u * d.z - p.z;
-            if (const float dist2 = cx * cx + cz * cz; dist2 < best) {
-                best = dist2;
-                side = ((p.x - a.x) * d.z - (p.z - a.z) * d.x) / std::sqrt(len2);
-            }
-        }
-        return side;
-    }
-
     // A drift between the things ahead: a sideways offset to wander to.
     void newTarget(double t) {
         drift_ = random_.range(-1.5f, 1.5f);
@@ -163,56 +138,11 @@ private:
     // pair ahead, or past the nearest trap ahead, whichever comes first;
     // else the drift.
     float wanted(const throng::Object& leader) {
-        const throng::Object* follower = leader.parent();
-        if (!follower) return drift_;
-        const auto* track = follower->getComponent<CustomSplineFollower>();
-        // How far ahead along the follower's heading (the track bends
-        // little over that distance), and how far right of the track's
-        // centre where it stands.
-        auto ahead = [&](const throng::Object& o, throng::Vec3& local) {
-            local = follower->inverseTransformPoint(o.position());
-            if (track) local.x = sidewaysOnTrack(track->points(), o.position());
-            return local.z > 0.5f && local.z < 18.0f;
+        const auto pick = [this](MultiplayerPortal& first, MultiplayerPortal& other) -> MultiplayerPortal& {
+            if (careless_) return random_.value() < 0.5f ? first : other;
+            return app::AimAhead::better(first, other);
         };
-        throng::Vec3 local;
-        if (picked_ && (picked_->collected() || !ahead(picked_->object(), local))) picked_ = {};
-        if (!picked_) {
-            // The nearest unused gate ahead, and its partner beside it.
-            MultiplayerPortal* first = nullptr;
-            float nearest = 1e9f;
-            for (const auto& r : gates_)
-                if (MultiplayerPortal* g = r.get();
-                    g && !g->collected() && ahead(g->object(), local) && local.z < nearest) {
-                    nearest = local.z;
-                    first = g;
-                }
-            if (first) {
-                MultiplayerPortal* pick = first;
-                if (MultiplayerPortal* other = first->otherPortal.get(); other && !other->collected()) {
-                    auto worth = [](const MultiplayerPortal& g) { return g.isNegative ? -g.value : g.value; };
-                    if (careless_)
-                        pick = random_.value() < 0.5f ? first : other;
-                    else
-                        pick = worth(*other) > worth(*first) ? other : first;
-                }
-                picked_ = throng::Ref<MultiplayerPortal>(*pick);
-            }
-        }
-        float nearest = 1e9f;
-        std::optional<float> goal;
-        if (picked_ && ahead(picked_->object(), local)) {
-            nearest = local.z;
-            // Well inside the gate, not on its edge.
-            goal = std::max(-1.6f, std::min(1.6f, local.x));
-        }
-        if (!careless_)
-            for (const auto& r : traps_)
-                if (throng::Object* trap = r.get(); trap && ahead(*trap, local) && local.z < nearest) {
-                    nearest = local.z;
-                    // Past it on the side of the track's centre.
-                    goal = local.x > 0 ? local.x - 4.4f : local.x + 4.4f;
-                }
-        return goal.value_or(drift_);
+        return aim_.wanted(leader, pick, !careless_).value_or(drift_);
     }
 
     void drag(double t, throng::InputEvents& out) {
@@ -252,9 +182,7 @@ private:
     double phaseAt_ = 0;
     float drift_ = 0;
     bool lift_ = false, held_ = false, careless_ = false;
-    std::vector<throng::Ref<MultiplayerPortal>> gates_;
-    std::vector<throng::Ref<throng::Object>> traps_;
-    throng::Ref<MultiplayerPortal> picked_;
+    app::AimAhead aim_;
     throng::Vec2 at_{0.0f};
 };
 

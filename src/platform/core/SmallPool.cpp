@@ -27,9 +27,11 @@ struct Pools {
     std::vector<std::unique_ptr<char[]>> slabs;
 };
 
+// One per thread, so worlds played side by side on threads (the level
+// checker's) never share a free list; a world lives and dies on one thread.
 Pools& pools() {
     // Leaked on purpose: objects may be released during static destruction.
-    static Pools* p = new Pools();
+    thread_local Pools* p = new Pools();
     return *p;
 }
 }  // namespace
