@@ -427,9 +427,8 @@ int runCheck(const CheckOptions& o, std::ostream& out, std::ostream& err) {
     }
     std::vector<RunResult> results(jobs.size());
 
-    // Each level's first run plays here before the threads start: it tells a
-    // level that cannot be played once, and the engine's tables of types
-    // fill in before worlds run side by side.
+    // Each level's first run plays here before the threads start, so a level
+    // that cannot be played is told of once, with its log lines.
     std::vector<std::size_t> first, rest;
     for (std::size_t i = 0; i < jobs.size(); ++i) (jobs[i].strategy == Strategy::None ? first : rest).push_back(i);
     for (std::size_t i : first)

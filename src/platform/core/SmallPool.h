@@ -2,8 +2,9 @@
 // A size-class pool for the engine's many small, long-lived allocations
 // (objects and components). Made one after another, they sit side by side,
 // so a frame walk over thousands of components reads memory in order
-// instead of hopping across the heap. Main thread only, like the rest of
-// the scene graph.
+// instead of hopping across the heap. One pool per thread, unlocked: a world
+// and its scene graph are made, used and destroyed on one thread, and worlds
+// on other threads (the level checker's) have pools of their own.
 
 #include <cstddef>
 

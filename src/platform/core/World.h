@@ -19,6 +19,7 @@
 // gets onStart at the start of the next frame. A component switched off and
 // on again during a walk is visited once, at its new place.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -276,11 +277,13 @@ private:
     std::vector<std::unique_ptr<SingletonSlot>> singletons_;  // by type slot
 
     // A number per type, counted from 0 for each kind of slot (systems,
-    // singletons), so each kind's table stays as short as its types.
+    // singletons), so each kind's table stays as short as its types. Atomic,
+    // because worlds on several threads (the level checker) may each meet a
+    // type first at the same time.
     template <class Kind>
     static std::size_t nextSlot() {
-        static std::size_t next = 0;
-        return next++;
+        static std::atomic<std::size_t> next{0};
+        return next.fetch_add(1, std::memory_order_relaxed);
     }
     template <class Kind, class T>
     static std::size_t slotOf() {
