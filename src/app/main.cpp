@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "app/Edit.h"
 #include "app/Play.h"
 #include "app/Simulate.h"
 #include "app/TrackSample.h"
@@ -88,6 +89,7 @@ int run(int argc, char** argv) {
     simCmd->add_option("--report", sim.report, "Write the report (watches, facility calls) here");
 
     app::TrackSampleCommand trackSample(cli);
+    app::EditCommand edit(cli);
 
     try {
         cli.parse(argc, argv);
@@ -96,6 +98,7 @@ int run(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (trackSample.chosen()) return trackSample.run(std::cin, std::cout, std::cerr);
+    if (edit.chosen()) return edit.run(assets, std::cout, std::cerr);
     if (*simCmd) {
         if (!app::parseScreen(screen, sim.screenWidth, sim.screenHeight)) {
             std::cerr << "throng simulate: --screen '" << screen << "': expected WxH, e.g. 1080x1920\n";
