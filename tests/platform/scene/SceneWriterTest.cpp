@@ -54,13 +54,24 @@ const char* const kFixture = R"({
  ]
 })";
 
+// The fixture, loaded in edit mode from its file, with its writer.
+struct FixtureScene {
+    TempDir dir{"throng-writer"};
+    EditedScene edited;
+    Scene& scene;
+    SceneWriter writer;
+    FixtureScene() : scene(loadFixture()), writer(edited.world, scene, *edited.loader, kFixture) {}
+    Scene& loadFixture() {
+        writeText(dir / "fixture.json", kFixture);
+        return edited.load(dir / "fixture.json");
+    }
+};
+
 TEST(SceneWriter, WritesWhatChangedAndKeepsTheRestAsTheFileHadIt) {
-    TempDir dir("throng-writer");
-    const fs::path file = dir / "fixture.json";
-    writeText(file, kFixture);
-    EditedScene e;
-    Scene& s = e.load(file);
-    const SceneWriter writer(e.world, s, *e.loader, kFixture);
+    FixtureScene f;
+    EditedScene& e = f.edited;
+    Scene& s = f.scene;
+    const SceneWriter& writer = f.writer;
 
     Object& box = *e.world.findInScene(s, "Box");
     box.getComponent<BoxCollider>()->isTrigger = true;
@@ -86,12 +97,10 @@ TEST(SceneWriter, WritesWhatChangedAndKeepsTheRestAsTheFileHadIt) {
 }
 
 TEST(SceneWriter, AChangeToATemplatesOwnObjectIsRefusedByPath) {
-    TempDir dir("throng-writer");
-    const fs::path file = dir / "fixture.json";
-    writeText(file, kFixture);
-    EditedScene e;
-    Scene& s = e.load(file);
-    const SceneWriter writer(e.world, s, *e.loader, kFixture);
+    FixtureScene f;
+    EditedScene& e = f.edited;
+    Scene& s = f.scene;
+    const SceneWriter& writer = f.writer;
     e.world.findInScene(s, "Gem/Burst")->setActive(true);
     try {
         (void)writer.write();
