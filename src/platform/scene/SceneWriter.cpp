@@ -62,9 +62,9 @@ Json SceneWriter::snapshot(const Object& o) const {
 void SceneWriter::remember(const Object& o, const Json* entry) {
     const Object* root = nullptr;
     if (entry && entry->contains("instance")) root = &loader_.templateFile((*entry)["instance"].get<std::string>());
-    loaded_[o.lifeToken().get()] =
-        Loaded{o.lifeToken(),        entry,          root,       o.name(), o.activeSelf(), o.localPosition(),
-               o.localEulerAngles(), o.localScale(), snapshot(o)};
+    loaded_[o.lifeToken().get()] = Loaded{
+        o.lifeToken(), entry, root, o.name(), o.activeSelf(), o.localPosition(), o.localEulerAngles(), o.localScale()};
+    loadedComponents_[o.lifeToken().get()] = snapshot(o);
     // An instance's first children are its template's; the entry's own
     // children follow them.
     const std::size_t own = root ? root->childCount() : 0;
@@ -81,7 +81,7 @@ void SceneWriter::checkTemplateOwn(const Object& o) const {
     auto it = loaded_.find(o.lifeToken().get());
     const bool same = it != loaded_.end() && it->second.name == o.name() && it->second.active == o.activeSelf() &&
                       it->second.position == o.localPosition() && it->second.euler == o.localEulerAngles() &&
-                      it->second.scale == o.localScale() && it->second.components == snapshot(o);
+                      it->second.scale == o.localScale() && loadedComponents_.at(it->first) == snapshot(o);
     if (!same)
         throw SceneWriteError("object '" + world_.pathOf(o) +
                               "': comes from its template, and a scene file cannot change a template's own "
@@ -93,7 +93,7 @@ Json SceneWriter::componentsJson(const Object& o, const Loaded* was) const {
     const DumpContext ctx{[this](const Object& ob) { return world_.pathOf(ob); }};
     const Json none = Json::array();
     const Json& listed = was && was->entry && was->entry->contains("components") ? (*was->entry)["components"] : none;
-    const Json& before = was ? was->components : none;
+    const Json& before = was ? loadedComponents_.at(was->life.get()) : none;
     Json out = Json::array();
     std::set<std::string> written;
     // What the file listed, in its order, with what changed since the load.

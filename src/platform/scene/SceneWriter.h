@@ -44,7 +44,6 @@ private:
         std::string name;
         bool active;
         Vec3 position, euler, scale;
-        Json components;  // each component's enabled flag and fields as loaded
     };
     void remember(const Object& o, const Json* entry);
     Json objectJson(const Object& o) const;
@@ -58,6 +57,8 @@ private:
     std::string text_;
     Json source_;
     std::map<const void*, Loaded> loaded_;  // by the object's life token
+    // Each loaded object's components: their enabled flags and settings.
+    std::map<const void*, Json> loadedComponents_;
 };
 
 }  // namespace throng
