@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Check.h"
+#include "app/Edit.h"
 #include "app/Play.h"
 #include "app/Simulate.h"
 #include "app/TrackSample.h"
@@ -90,6 +91,7 @@ int run(int argc, char** argv) {
 
     app::TrackSampleCommand trackSample(cli);
     app::CheckCommand check(cli);
+    app::EditCommand edit(cli);
 
     try {
         cli.parse(argc, argv);
@@ -99,6 +101,7 @@ int run(int argc, char** argv) {
     }
     if (trackSample.chosen()) return trackSample.run(std::cin, std::cout, std::cerr);
     if (check.chosen()) return check.run(assets, std::cout, std::cerr);
+    if (edit.chosen()) return edit.run(assets, std::cout, std::cerr);
     if (*simCmd) {
         if (!app::parseScreen(screen, sim.screenWidth, sim.screenHeight)) {
             std::cerr << "throng simulate: --screen '" << screen << "': expected WxH, e.g. 1080x1920\n";

@@ -26,6 +26,11 @@ void Component::setEnabled(bool on) {
 }
 
 void Component::startRoutine(Routine routine) {
+    if (!world().runs(*this)) {
+        log().warn("{} on '{}': a routine was not started because the scene is being edited", typeName(),
+                   world().pathOf(*object_));
+        return;
+    }
     if (isDestroyed() || !object_->activeInHierarchy()) {
         log().warn("{} on '{}': a routine was not started because the object is inactive", typeName(),
                    world().pathOf(*object_));

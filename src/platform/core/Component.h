@@ -73,6 +73,9 @@ protected:
     virtual void onDisable() {}
     // Once, at the start of the first frame in which the component is live.
     virtual void onStart() {}
+    // Right after onStart, in play only: the steps an edited scene must not
+    // take (a layout tool switching itself off for play, say).
+    virtual void onPlayStart() {}
     // Each fixed physics step, before the physics world steps.
     virtual void onPhysicsStep() {}
     // Each frame.
@@ -85,6 +88,9 @@ protected:
     virtual void onDrawGizmos(Gizmos& /*g*/) {}
     // When the destruction takes effect.
     virtual void onDestroy() {}
+    // In edit mode, when the component is added to an object or reset there
+    // (a positioner makes its box a trigger, a lattice adds its volume).
+    virtual void onReset() {}
 
 private:
     friend class Object;
@@ -120,6 +126,7 @@ struct CallbackProbe : Component {
     static constexpr uint32_t flagsOf() {
         uint32_t f = 0;
         if constexpr (!std::is_same_v<decltype(&T::onStart), decltype(&CallbackProbe::onStart)>) f |= kCbStart;
+        if constexpr (!std::is_same_v<decltype(&T::onPlayStart), decltype(&CallbackProbe::onPlayStart)>) f |= kCbStart;
         if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), decltype(&CallbackProbe::onPhysicsStep)>)
             f |= kCbPhysicsStep;
         if constexpr (!std::is_same_v<decltype(&T::onFrame), decltype(&CallbackProbe::onFrame)>) f |= kCbFrame;

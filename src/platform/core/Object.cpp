@@ -178,6 +178,9 @@ void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type)
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (activeInHierarchy_) world_->componentBecameActive(ref);
+    // Added by hand while editing (not built from a file or a copy): the
+    // type says what comes with it.
+    if (world_->editing() && !constructing_ && !ref.isDestroyed() && world_->runs(ref)) World::resetHookOf(ref);
 }
 
 }  // namespace throng

@@ -90,6 +90,7 @@ void World::runFrame(double dt) {
         if (c->started_ || !c->isLive()) continue;
         c->started_ = true;
         c->onStart();
+        if (!editing() && !c->isDestroyed() && c->isLive()) c->onPlayStart();
     }
 
     // 3. fixed physics steps. The tolerance keeps 1/60 s frames against 0.02 s
@@ -99,7 +100,8 @@ void World::runFrame(double dt) {
     // that length gets all its steps. A longer frame's remaining time is
     // dropped, as engines cap their substeps: physics falls behind the clock
     // for that frame instead of the frame never ending.
-    accumulator_ += dt;
+    // An edited scene does not move by itself: no physics at all.
+    if (!editing()) accumulator_ += dt;
     const double tolerance = fixedStep_ * 1e-6;
     const double mostSteps = std::ceil(kLongestFrameDt / fixedStep_) + 1;
     double steps = 0;
@@ -190,8 +192,15 @@ void World::atEndOfFrame(std::function<void()> fn) {
 
 // ---------------------------------------------------------------- components
 
+void World::setMode(WorldMode m) {
+    THRONG_ASSERT(pool_.empty(), "setMode: the mode is chosen before any object is built");
+    mode_ = m;
+}
+
+bool World::runs(const Component& c) const { return !editing() || c.type_->runInEditor; }
+
 void World::componentBecameActive(Component& c) {
-    if (c.isDestroyed()) return;
+    if (c.isDestroyed() || !runs(c)) return;
     if (!c.created_) {
         c.created_ = true;
         c.onCreate();

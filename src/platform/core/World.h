@@ -15,6 +15,10 @@
 //   8. draw (when there is a window);
 //   9. end of frame: destructions requested in this frame take effect, then
 //      a scene load requested in this frame happens.
+// A world in edit mode (a scene opened to be edited, not played) runs only
+// the components whose type is marked to run in the editor: the others get
+// no callback at all, not even creation, and start no routine. The marked
+// ones get every callback but onPlayStart, and no physics step runs.
 // A component made during a frame is not visited by that frame's walks; it
 // gets onStart at the start of the next frame. A component switched off and
 // on again during a walk is visited once, at its new place.
@@ -94,12 +98,24 @@ private:
     uint32_t walks_ = 0;
 };
 
+// Whether the world plays its scenes or only holds them to be edited.
+enum class WorldMode { Play, Edit };
+
 class World {
 public:
     World();
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
+
+    // ---- play or edit ----
+    // Chosen before anything is built: the mode decides which components
+    // were created, so it cannot change under them.
+    void setMode(WorldMode m);
+    WorldMode mode() const { return mode_; }
+    bool editing() const { return mode_ == WorldMode::Edit; }
+    // Whether this component gets callbacks in this world's mode.
+    bool runs(const Component& c) const;
 
     // ---- the frame ----
     void runFrame(double dt);
@@ -219,6 +235,8 @@ public:
 
     // Engine facilities that deliver callbacks outside the frame walk.
     static void drawGizmosOf(Component& c, Gizmos& g) { c.onDrawGizmos(g); }
+    // The editor's reset hook (see resetComponent in platform/scene/Table.h).
+    static void resetHookOf(Component& c) { c.onReset(); }
     static void triggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
     static void collisionEnter(Component& c, Collider& other) { c.onCollisionEnter(other); }
 
@@ -304,6 +322,7 @@ private:
     int64_t timeCount_ = 0;
     int64_t frame_ = 0, physicsSteps_ = 0;
     bool inFrame_ = false;
+    WorldMode mode_ = WorldMode::Play;
     bool warnedDroppedTime_ = false;  // a frame too long for its physics steps was logged
 
     Input input_;

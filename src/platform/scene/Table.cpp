@@ -199,4 +199,16 @@ void setField(World& world, Component& c, std::string_view field, const Json& va
     for (auto& fn : deferred) fn();
 }
 
+void resetComponent(Component& c) {
+    // A fresh component of the type holds the defaults. Only settings go
+    // back: state is the component's own, and a reset is a designer's act.
+    if (c.type().create) {
+        const std::unique_ptr<Component> fresh = c.type().create();
+        const CloneMap none;
+        for (const auto& f : c.type().fields)
+            if (f->role == FieldRole::Setting) f->copy(c, *fresh, none);
+    }
+    if (c.world().editing() && c.world().runs(c)) World::resetHookOf(c);
+}
+
 }  // namespace throng

@@ -558,4 +558,8 @@ namespace throng {
 // benchmarks and editor commands. Throws FieldError.
 void setField(World& world, Component& c, std::string_view field, const Json& value);
 
+// The editor's "Reset": the component's settings go back to its type's
+// defaults, then, while editing, its reset hook (onReset) runs.
+void resetComponent(Component& c);
+
 }  // namespace throng
