@@ -4,6 +4,7 @@
 #include "flow/FlowComponents.h"
 #include "game/Looks.h"
 #include "game/Models.h"
+#include "layout_toolkit/LayoutToolkitComponents.h"
 #include "level_objects/LevelObjectComponents.h"
 #include "run/RunComponents.h"
 
@@ -12,6 +13,7 @@ void registerGameComponents(throng::Registry& r) {
     registerCrowdComponents(r);
     registerLevelObjectComponents(r);
     registerFlowComponents(r);
+    registerLayoutToolkitComponents(r);
 }
 
 void registerAllComponents() {
