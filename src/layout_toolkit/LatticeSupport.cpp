@@ -19,16 +19,17 @@ void clearForRun(Component& lattice, std::vector<Ref<Object>>& placed, const Tem
     }
     placed.clear();
     // Each child once: the list is copied, as destroying one changes it.
-    std::vector<Ref<Object>> children;
-    for (Object* c : lattice.object().children()) children.emplace_back(c);
+    const std::vector<Ref<Object>> children(lattice.object().children().begin(), lattice.object().children().end());
     for (const Ref<Object>& ref : children)
         if (Object* c = ref.get()) world.destroyImmediate(*c);
     if (!prefab) throw LatticeError(kPrefabMissing);
 }
 
 void destroyChildrenAtEndOfFrame(Object& o) {
-    const std::vector<Object*> children = o.children();
-    for (Object* c : children) o.world().destroy(*c);
+    // A copy: outside a frame a destruction may take effect at once.
+    std::vector<Ref<Object>> children(o.children().begin(), o.children().end());
+    for (const Ref<Object>& ref : children)
+        if (Object* c = ref.get()) o.world().destroy(*c);
 }
 
 Object& cloneUnder(const Template& prefab, Object& parent) {
