@@ -73,6 +73,16 @@ TEST(GridLayout, ChildrenFillRowsFromTheLowerCornerOrCentredWithUnusedPointsOuts
           {0.5f, -0.5f, 1.5f},
           {1.5f, -0.5f, 1.5f},
           {2.5f, -0.5f, 1.5f}}},
+        // Three children in rows of two: the layer's rows are shifted by the
+        // rows counted along z (three), not along x, so the two rows used sit
+        // a full step up rather than centred.
+        {"rows counted along z",
+         3,
+         {2, 1, 2},
+         {2, 1, 3},
+         true,
+         false,
+         {{-1, -0.5f, 0}, {1, -0.5f, 0}, {0, -0.5f, 1}, {2, -0.5f, 1}, {1, -0.5f, 2}, {3, -0.5f, 2}}},
         // Three children two to a layer: both layers are used, so nothing
         // shifts along y, and the upper layer's one child is centred.
         {"layers", 3, {2, 2, 0}, {2, 2, 1}, true, false, {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}, {2, 1, 0}}},
