@@ -1,6 +1,6 @@
 #pragma once
 // The layout toolkit's components: designers' tools that place copies of
-// template objects along routes, in lattices and on circles.
+// template objects along routes, in lattices and on circles, and the spinner.
 
 #include "platform/scene/Registry.h"
 
