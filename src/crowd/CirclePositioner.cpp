@@ -12,6 +12,7 @@ void CirclePositioner::describe(Table<CirclePositioner>& t) {
     // Positioning
     t.setting("m_UpdateInRealtime", &CirclePositioner::m_UpdateInRealtime).tooltip("Apply the layout every frame");
     t.setting("m_PositionType", &CirclePositioner::m_PositionType)
+        .heading("Positioning")
         .tooltip("Dynamic: evenly round the circle. Angle: a fixed step. Distance: a fixed arc");
     t.setting("CirclePositionValue", &CirclePositioner::CirclePositionValue)
         .tooltip("Angle: the step in turns. Distance: the arc between neighbours");
@@ -22,13 +23,14 @@ void CirclePositioner::describe(Table<CirclePositioner>& t) {
         .range(0.0f, 1.0f);
     // Orientation
     t.setting("m_OrientationType", &CirclePositioner::m_OrientationType)
+        .heading("Orientation")
         .tooltip("None: keep. Dynamic: face outward. Fixed: one rotation. Incremental: a step per child");
     t.setting("OrientationValue", &CirclePositioner::OrientationValue)
         .tooltip("Euler degrees: the rotation (Fixed) or the step per child (Incremental)");
     t.setting("RandomOrientationOffset", &CirclePositioner::RandomOrientationOffset)
         .tooltip("Bound of random Euler degrees added per axis");
     // Ordering
-    t.setting("m_OrderType", &CirclePositioner::m_OrderType);
+    t.setting("m_OrderType", &CirclePositioner::m_OrderType).heading("Ordering");
     t.setting("Reverse", &CirclePositioner::Reverse);
     t.setting("CenterPositions", &CirclePositioner::CenterPositions);
     t.setting("IncludeInactive", &CirclePositioner::IncludeInactive).tooltip("Also move children switched off");
@@ -38,7 +40,7 @@ void CirclePositioner::describe(Table<CirclePositioner>& t) {
         .range(0.0f, 1.0f);
     t.state("positions", &CirclePositioner::positions);
     t.state("rotations", &CirclePositioner::rotations);
-    t.operation("ApplyPositioning", &CirclePositioner::ApplyPositioning);
+    t.command("ApplyPositioning", &CirclePositioner::ApplyPositioning);
     t.operation("Reset", &CirclePositioner::Reset);
 }
 

@@ -71,6 +71,8 @@ public:
 
     // Editor: what adding or resetting the component does.
     void Reset();
+    // The engine calls it there, in edit mode.
+    void onReset() override { Reset(); }
 
     const std::vector<throng::Quat>& latestRotations() const { return rotations; }
 

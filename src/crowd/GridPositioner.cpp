@@ -34,7 +34,7 @@ void GridPositioner::describe(Table<GridPositioner>& t) {
         .tooltip("Keep every point inside the box, random shift included");
     t.state("_boxCollider", &GridPositioner::_boxCollider);
     t.command("ApplyPositioning", &GridPositioner::ApplyPositioning);
-    t.command("Reset", &GridPositioner::Reset);
+    t.operation("Reset", &GridPositioner::Reset);
 }
 
 void GridPositioner::onCreate() {

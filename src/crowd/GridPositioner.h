@@ -73,6 +73,8 @@ public:
 
     // Editor: what adding or resetting the component does.
     void Reset();
+    // The engine calls it there, in edit mode.
+    void onReset() override { Reset(); }
 
 protected:
     void onCreate() override;

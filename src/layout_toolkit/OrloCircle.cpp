@@ -24,7 +24,7 @@ void OrloCircle::describe(Table<OrloCircle>& t) {
     t.setting("UpdateInRealTime", &OrloCircle::UpdateInRealTime)
         .tooltip("Run automatically. (Right-click the script name to Run manually)");
     t.command("Run", &OrloCircle::Run);
-    t.command("Reset", &OrloCircle::Reset);
+    t.operation("Reset", &OrloCircle::Reset);
 }
 
 SphereCollider* OrloCircle::sphereCollider() { return layout_toolkit::firstColliderAs(object(), _sphereCollider); }

@@ -39,6 +39,8 @@ public:
     // Editor: what adding or resetting the component does (the sphere volume
     // the circle needs comes with it).
     void Reset();
+    // The engine calls it there, in edit mode.
+    void onReset() override { Reset(); }
 
     const std::vector<throng::Vec3>& latestPositions() const { return positions; }
     const std::vector<throng::Quat>& latestRotations() const { return rotations; }

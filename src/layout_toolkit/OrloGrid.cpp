@@ -26,7 +26,7 @@ void OrloGrid::describe(Table<OrloGrid>& t) {
     t.setting("UpdateInRealTime", &OrloGrid::UpdateInRealTime)
         .tooltip("Run automatically. (Right-click the script name to Run manually)");
     t.command("Run", &OrloGrid::Run);
-    t.command("Reset", &OrloGrid::Reset);
+    t.operation("Reset", &OrloGrid::Reset);
 }
 
 BoxCollider* OrloGrid::boxCollider() { return layout_toolkit::firstColliderAs(object(), _boxCollider); }

@@ -40,6 +40,8 @@ public:
     // Editor: what adding or resetting the component does (the box volume
     // the lattice needs comes with it).
     void Reset();
+    // The engine calls it there, in edit mode.
+    void onReset() override { Reset(); }
 
     const std::vector<throng::Vec3>& latestPositions() const { return positions; }
 
