@@ -149,6 +149,8 @@ EditCommand::EditCommand(CLI::App& cli) {
 }
 
 int EditCommand::run(const std::string& assets, std::ostream& out, std::ostream& err) {
+    // The console is the designer's: what went wrong, not each load.
+    throng::quietConsole();
     options_.assets = assets;
     return runEdit(options_, out, err);
 }
