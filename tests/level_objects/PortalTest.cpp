@@ -58,12 +58,12 @@ struct CrowdWorld {
     CrowdWorld() {
         runner.setTemplate(true);
         for (const bool isPlayer : {true, false}) {
-            const CrowdSpec spec{.name = isPlayer ? "Player" : "Rival",
+            const CrowdSpec want{.name = isPlayer ? "Player" : "Rival",
                                  .isPlayer = isPlayer,
                                  .members = 10,
                                  .sphereRadius = 0.5f,
                                  .runner = &runner};
-            crowds.emplace(spec.name, makeCrowd(world, nullptr, spec));
+            crowds.emplace(want.name, makeCrowd(world, nullptr, want));
         }
         world.runFrame(kFrameDt);
     }

@@ -63,20 +63,20 @@ struct CrowdRig {
 };
 
 // The crowd as the last child of `parent` (or a root).
-inline CrowdRig makeCrowd(World& world, Object* parent, const CrowdSpec& spec) {
+inline CrowdRig makeCrowd(World& world, Object* parent, const CrowdSpec& want) {
     Animator* character = nullptr;
     TextLabel* counter = nullptr;
-    if (spec.counted) {
+    if (want.counted) {
         character = &world.createObject("Character", parent).addComponent<Animator>();
         counter = &world.createObject("Counter", parent).addComponent<TextLabel>();
     }
-    Object& root = world.createObject(spec.name, parent);
+    Object& root = world.createObject(want.name, parent);
     const std::string path = world.pathOf(root);
-    if (spec.sphereRadius) {
+    if (want.sphereRadius) {
         auto& sphere = root.addComponent<SphereCollider>();
         sphere.isTrigger = true;
-        sphere.radius = *spec.sphereRadius;
-        if (spec.ring) {
+        sphere.radius = *want.sphereRadius;
+        if (want.ring) {
             auto& ring = root.addComponent<CirclePositioner>();
             ring.m_UpdateInRealtime = true;
             ring.m_PositionType = CirclePositioner::PositionType::Dynamic;
@@ -84,17 +84,17 @@ inline CrowdRig makeCrowd(World& world, Object* parent, const CrowdSpec& spec) {
         }
     }
     auto& manager = root.addComponent<FormationManager>();
-    setField(world, manager, "isPlayer", spec.isPlayer);
-    setField(world, manager, "crowdPerMeter", spec.crowdPerMeter);
-    if (spec.sphereRadius) setField(world, manager, "sphereCollider", path);
-    if (spec.runner) setField(world, manager, "crowdToSpawn", world.pathOf(*spec.runner));
-    if (spec.counted) {
+    setField(world, manager, "isPlayer", want.isPlayer);
+    setField(world, manager, "crowdPerMeter", want.crowdPerMeter);
+    if (want.sphereRadius) setField(world, manager, "sphereCollider", path);
+    if (want.runner) setField(world, manager, "crowdToSpawn", world.pathOf(*want.runner));
+    if (want.counted) {
         setField(world, manager, "counterHolder", world.pathOf(counter->object()));
         setField(world, manager, "countText", world.pathOf(counter->object()));
         setField(world, manager, "myAnimator", world.pathOf(character->object()));
     }
-    CrowdRig rig{root, manager, spec.runner, character, counter};
-    rig.addRunners(spec.members);
+    CrowdRig rig{root, manager, want.runner, character, counter};
+    rig.addRunners(want.members);
     return rig;
 }
 
