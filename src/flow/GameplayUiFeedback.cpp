@@ -7,27 +7,6 @@
 
 using namespace throng;
 
-namespace {
-
-// The camera the scene is seen through: the first live one in scene order,
-// as the renderer picks it.
-Camera* liveCameraUnder(Object& o) {
-    if (!o.activeInHierarchy()) return nullptr;
-    if (Camera* c = o.getComponent<Camera>(); c && c->enabled()) return c;
-    for (Object* child : o.children())
-        if (Camera* c = liveCameraUnder(*child)) return c;
-    return nullptr;
-}
-
-Camera* mainCamera(World& world) {
-    for (Scene* s : world.scenes())
-        for (Object* root : s->roots)
-            if (Camera* c = liveCameraUnder(*root)) return c;
-    return nullptr;
-}
-
-}  // namespace
-
 void GameplayUiFeedback::onCreate() { instance(world()) = Ref<GameplayUiFeedback>(this); }
 
 void GameplayUiFeedback::onGameWin() {
@@ -45,7 +24,7 @@ void GameplayUiFeedback::showClearZoneTXT() {
 
 void GameplayUiFeedback::showComplimentText(Vec3 hitPoint) {
     const Object* holder = zoneClearText.get();
-    const Camera* camera = mainCamera(world());
+    const Camera* camera = Camera::main(world());
     if (complimentTexts.empty() || complimentStrings.empty() || !holder || !camera) return;
     World& w = world();
     Object* original =

@@ -6,6 +6,23 @@
 
 namespace throng {
 
+namespace {
+Camera* liveCameraUnder(Object& o) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (Camera* c = o.getComponent<Camera>(); c && c->enabled()) return c;
+    for (Object* child : o.children())
+        if (Camera* c = liveCameraUnder(*child)) return c;
+    return nullptr;
+}
+}  // namespace
+
+Camera* Camera::main(World& world) {
+    for (Scene* s : world.scenes())
+        for (Object* root : s->roots)
+            if (Camera* c = liveCameraUnder(*root)) return c;
+    return nullptr;
+}
+
 Vec2 Camera::screenSize() const { return world().input().screenSize(); }
 
 float Camera::aspect() const {

@@ -15,6 +15,10 @@ public:
     float farClip = 1000.0f;
     Color background{0.55f, 0.8f, 0.95f, 1};
 
+    // The camera the world is seen through: the first live one in scene
+    // order (depth first), as the renderer picks it; null when there is none.
+    static Camera* main(World& world);
+
     static void describe(Table<Camera>& t) {
         t.setting("fieldOfView", &Camera::fieldOfView).tooltip("Vertical, degrees").range(1.0f, 179.0f);
         t.setting("nearClip", &Camera::nearClip);
