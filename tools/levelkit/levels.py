@@ -1,6 +1,11 @@
-"""Each shipped level's own content, as it was when its scene file was
-written. The scene files under assets/scenes/ are the levels now; these are
-the starting points for new ones (`levelgen.py new NAME --like level3`).
+"""Each shipped level's own content as plain data: its track, gates,
+opponents and saws as the scene files under assets/scenes/ have them, and
+the steering plans its traces are made from. The scene files are the
+levels; these are the starting points for new ones
+(`levelgen.py new NAME --like level3`), which lay a level out the old way:
+a diamond object per spot (the shipped levels place theirs along OrloLine
+routes), a saw per spot (levels 4 and 5 have a block of four, an OrloGrid,
+at their last), and no lamps round the podium or feedback cue.
 
 Places along a track are given by z, the distance along the world's z axis,
 and side, the sideways offset from the track's centre where it passes that
