@@ -49,6 +49,9 @@ def shifted(events, t0):
 
 def level_trace(scene, plan):
     level = levels.LEVELS[f"level{scene}"]
+    if plan == "best":
+        # A level's own winning plan where good_plan does not win it.
+        plan = "good" if "good" in level.plans else "auto"
     track = Track.through(level.knots, EngineSampler(BINARY))
     return steering.trace(level, track, steering.plan_of(level, plan), start=0.5, end=34.0)
 
@@ -89,7 +92,7 @@ def main():
     kind = sys.argv[1] if len(sys.argv) > 1 else "wins"
     if kind == "wins":
         n = int(sys.argv[2]) if len(sys.argv) > 2 else 6
-        plans = [("good" if i == 0 else "auto", "win") for i in range(n)]
+        plans = [("best", "win") for _ in range(n)]
     elif kind == "retry":
         plans = [("lose", "lose"), ("good", "win")]
     else:

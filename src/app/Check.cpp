@@ -126,7 +126,7 @@ public:
                 aimAt(goal_, *leader, out);
                 break;
             case Strategy::FirstTimer:
-                firstTimer(t, out);
+                firstTimer(t, *leader, out);
                 break;
         }
     }
@@ -142,15 +142,29 @@ private:
         out.pointer.push_back({throng::InputEvents::Kind::Move, at_});
     }
 
-    // A player who has never seen the level: now and then a drag of some
-    // size over some time, now and then the finger lifted and put down
-    // elsewhere, without looking at what is ahead.
-    void firstTimer(double t, throng::InputEvents& out) {
+    // A player who has never seen the level, on a phone. The thumb rests on
+    // the screen; the eye catches the nearest gate or saw ahead (what the
+    // greedy player reads) and, a reaction time later, the thumb makes one
+    // stroke toward where the crowd should go, its length judged by eye: off
+    // by up to a third and aimed up to 0.6 units off. The next look comes a
+    // reaction time after the stroke, so a misjudged stroke is put right if
+    // there is time. Of a pair it takes the better-looking gate, but one
+    // time in five the other; a saw it sees in time three looks in five.
+    // Now and then it lifts the thumb and puts it down elsewhere. Nothing
+    // ahead, it waits.
+    void firstTimer(double t, const PlayerMovement& leader, throng::InputEvents& out) {
         using K = throng::InputEvents::Kind;
         if (dragFrames_ > 0) {
             --dragFrames_;
             at_.x = std::max(0.0f, std::min(screen_.x, at_.x + dragStep_));
             out.pointer.push_back({K::Move, at_});
+            if (dragFrames_ > 0) return;
+            nextAt_ = t + random_.range(0.25f, 0.7f);
+            if (liftAfter_) {
+                out.pointer.push_back({K::Up, at_});
+                held_ = false;
+                liftAfter_ = false;
+            }
             return;
         }
         if (t + 1e-9 < nextAt_) return;
@@ -159,14 +173,25 @@ private:
             out.pointer.push_back({K::Down, at_});
             held_ = true;
         }
-        const float size = random_.range(-350.0f, 350.0f);
-        dragFrames_ = std::max(1, static_cast<int>(random_.range(0.1f, 0.8f) / kFrameDt));
-        dragStep_ = size / static_cast<float>(dragFrames_);
-        nextAt_ = t + static_cast<double>(dragFrames_) * kFrameDt + random_.range(0.2f, 2.0f);
-        if (random_.value() < 0.2f) {
-            out.pointer.push_back({K::Up, at_});
-            held_ = false;
+        const bool seesSaws = random_.value() < 0.6f;
+        const auto misread = [this](MultiplayerPortal& nearest, MultiplayerPortal& partner) -> MultiplayerPortal& {
+            MultiplayerPortal& better = AimAhead::better(nearest, partner);
+            if (random_.value() >= 0.2f) return better;
+            return &better == &nearest ? partner : nearest;
+        };
+        const std::optional<float> goal = aim_.wanted(leader.object(), misread, seesSaws);
+        const float x = leader.object().localPosition().x;
+        const float gap = goal ? std::max(leader.xMin, std::min(leader.xMax, *goal)) - x : 0.0f;
+        if (!goal || std::abs(gap) < 0.5f) {
+            nextAt_ = t + 0.25;
+            return;
         }
+        const float aimed = gap + random_.range(-0.6f, 0.6f);
+        const float stroke = aimed * random_.range(0.67f, 1.33f) / kUnitsPerPixel;
+        dragFrames_ = std::max(1, static_cast<int>(random_.range(0.15f, 0.45f) / kFrameDt));
+        dragStep_ = stroke / static_cast<float>(dragFrames_);
+        // Lifted after this stroke, put down again at the next look.
+        liftAfter_ = random_.value() < 0.15f;
     }
 
     throng::World& world_;
@@ -174,7 +199,7 @@ private:
     throng::Random random_;
     throng::Vec2 screen_;
     std::optional<double> levelAt_;
-    bool tapped_ = false, held_ = false;
+    bool tapped_ = false, held_ = false, liftAfter_ = false;
     double nextAt_ = 0;
     float goal_ = 0, dragStep_ = 0;
     int dragFrames_ = 0;

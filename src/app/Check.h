@@ -9,8 +9,9 @@
 //   greedy       into the better gate of each pair and around each trap,
 //                read from the level's own objects;
 //   search       the best by reward of a few hundred seeded drag plans;
-//   first-timer  twenty seeded runs of drags at random times and of random
-//                sizes, as a player who has never seen the level makes them.
+//   first-timer  twenty seeded runs of a player who has never seen the
+//                level: thumb strokes toward the gate or past the saw just
+//                ahead, late, misjudged and now and then into the wrong gate.
 //
 // A level's difficulty is the share of first-timer runs won and their mean
 // multiplier. Every run is seeded, so two checks of one level agree in all

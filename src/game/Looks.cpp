@@ -72,12 +72,13 @@ void registerGameLooks(LookTable& t) {
     podium.sizeFromBox = true;
     t.addLook("podium", podium);
 
-    // A spinning blade in a dark slot on the ground.
-    t.addLook(
-        "saw",
-        {{{saw, placed({0, 0.6f, 0}, Vec3(1.3f)), {0.82f, 0.84f, 0.88f, 1}, {0, 0, 0, 0.8f}, PartMotion::spin(9.0)},
-          {kCylinderModel, placed({0, 0.6f, 0}, {0.3f, 0.16f, 0.3f}, {90, 0, 0})},
-          {kCubeModel, placed({0, 0.05f, 0}, {1.7f, 0.1f, 0.3f}), {0.25f, 0.25f, 0.3f, 1}}}});
+    // A dark slot on the ground; its blade is a child object of its own,
+    // turned by a spinner, so the trap's trigger stays put while it spins.
+    t.addLook("saw", {{{kCubeModel, placed({0, 0.05f, 0}, {1.7f, 0.1f, 0.3f}), {0.25f, 0.25f, 0.3f, 1}}}});
+    // The blade and its hub, spinning about the object's own up axis (a
+    // spinner's): the blade's object stands it up across the track.
+    t.addLook("blade", {{{saw, placed({}, Vec3(1.3f), {-90, 0, 0}), {0.82f, 0.84f, 0.88f, 1}, {0, 0, 0, 0.8f}},
+                         {kCylinderModel, placed({}, {0.3f, 0.16f, 0.3f})}}});
 
     // The stairs' steps grow taller up the stairs: each is sized by its box.
     Look step{{{kCubeModel},

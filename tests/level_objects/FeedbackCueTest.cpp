@@ -1,5 +1,6 @@
-// A level that asks for the display's feedback: the first level with a
-// FeedbackCue added, played under the game's own core scene. A big gain
+// A level that asks for the display's feedback: the first level with the
+// cues it ships with taken out and one put in where a case asks for it,
+// played under the game's own core scene. A big gain
 // brings praise words over the crowd, a loss of most of it the danger flash;
 // small changes bring neither, and the level without the cue shows nothing.
 
@@ -24,10 +25,23 @@ namespace {
 const char* const kHolder = "Root/Canvas/Hud/Feedback";
 const char* const kCrowd = "Track/Follower/Leader/PlayerCrowd";
 
-// Level 1 as shipped, with or without a cue watching its player's crowd.
+// Takes the cues out of a level's objects, so a case has only the one it
+// asks for.
+void dropCues(nlohmann::ordered_json& objects) {
+    for (auto& o : objects) {
+        if (o.contains("components")) {
+            auto& cs = o["components"];
+            for (auto it = cs.begin(); it != cs.end();) it = (*it)["type"] == "FeedbackCue" ? cs.erase(it) : it + 1;
+        }
+        if (o.contains("children")) dropCues(o["children"]);
+    }
+}
+
+// Level 1 as shipped, with one cue watching its player's crowd or none.
 struct CuedLevel : FlowGame {
     explicit CuedLevel(bool withCue) : FlowGame(THRONG_TEST_ASSETS) {
         nlohmann::ordered_json level = readJson(std::filesystem::path(THRONG_TEST_ASSETS) / "scenes/level1.json");
+        dropCues(level["objects"]);
         if (withCue)
             level["objects"].push_back({{"name", "Feedback"},
                                         {"components",

@@ -182,12 +182,13 @@ TEST_F(PlaythroughCapture, LevelOneFromTheStartPanelToTheWinPanel) {
         expectCrowdAroundLeader(img, "on the stairs");
     }
 
-    // The win panel over the scene, with its next button.
-    runUntil(32.0);
+    // The win panel over the scene, with its next button, as soon as it is
+    // up (2 s after the win, before the demo taps the button).
     {
         Object* panel = world().find("Root/Canvas/WinPanel");
         ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(panel->activeInHierarchy()) << "the win panel is not up at 32 s";
+        while (world().time() < 40.0 && !panel->activeInHierarchy()) world().runFrame(1.0 / 60.0);
+        ASSERT_TRUE(panel->activeInHierarchy()) << "the win panel is not up by 40 s";
         auto* image = panel->getComponent<UiImage>();
         ASSERT_NE(image, nullptr);
         const auto rect = UiRect::screenRectOf(*panel);

@@ -1,6 +1,11 @@
-"""Each shipped level's own content, as it was when its scene file was
-written. The scene files under assets/scenes/ are the levels now; these are
-the starting points for new ones (`levelgen.py new NAME --like level3`).
+"""Each shipped level's own content as plain data: its track, gates,
+opponents and saws as the scene files under assets/scenes/ have them, and
+the steering plans its traces are made from. The scene files are the
+levels; these are the starting points for new ones
+(`levelgen.py new NAME --like level3`), which lay a level out the old way:
+a diamond object per spot (the shipped levels place theirs along OrloLine
+routes), a saw per spot (levels 4 and 5 have a block of four, an OrloGrid,
+at their last), and no lamps round the podium or feedback cue.
 
 Places along a track are given by z, the distance along the world's z axis,
 and side, the sideways offset from the track's centre where it passes that
@@ -106,20 +111,22 @@ LEVELS = {level.name: level for level in [
         knots=[(0, 0), (0, 30), (6, 60), (-5, 95), (3, 130), (0, 160), (0, 180)],
         gates=[
             Gate("GateStart", 12, +10),
-            Pair("Gate2", 30, left=+20, right=-5),
-            Pair("Gate3", 58, left=-8, right=+15),
-            Pair("Gate4", 100, left=+35, right=-10),
-            Pair("Gate5", 140, left=-12, right=+30),
+            # A first level: every gate gains, one of each pair more.
+            Pair("Gate2", 30, left=+20, right=+5),
+            Pair("Gate3", 58, left=+8, right=+15),
+            Pair("Gate4", 100, left=+35, right=+10),
+            Pair("Gate5", 140, left=+12, right=+30),
         ],
-        opponents=[Opponent("Opponent1", 78, 12), Opponent("Opponent2", 120, 18)],
-        # Traps sit on one side so a steering player can pass them.
-        traps=[Spot(45, -2.6), Spot(88, 2.6), Spot(110, -2.6), Spot(150, 2.6)],
+        opponents=[Opponent("Opponent1", 78, 8), Opponent("Opponent2", 120, 12)],
+        # Saws at the track's edges: a crowd down the middle passes them.
+        traps=[Spot(45, -4.0), Spot(88, 4.0), Spot(110, -4.0), Spot(150, 4.0)],
         diamonds=[Spot(20, 0), Spot(24, 0), Spot(40, 2), Spot(44, 2), Spot(66, -2), Spot(70, -2), Spot(92, 0),
                   Spot(96, 0), Spot(126, 2), Spot(130, 2), Spot(155, 0), Spot(165, 0)],
         plans={
-            "good": [(0, 0), (18, -1.6), (38, 1.8), (70, -1.8), (106, 1.8), (146, -1.2), (160, 0)],
-            "poor": [(0, 0), (18, -1.6), (38, 1.8), (70, -1.8), (106, 1.8), (160, 0)],
-            "lose": [(0, 0), (18, 1.6), (38, -1.8), (70, 1.8), (106, -1.8), (146, 1.8)],
+            "good": [(0, 0), (18, -1.6), (34, 1.6), (62, -1.6), (103, 1.6), (143, -1.0), (160, 0)],
+            "stairs": [(0, 0), (18, -1.6), (34, 1.6), (62, 1.6), (103, -1.6), (143, -1.0), (160, 0)],
+            "poor": [(0, 0), (18, 1.6), (50, -1.6), (62, 1.6), (103, -1.6), (143, 2.4), (160, 0)],
+            "lose": [(0, 0), (18, 1.6), (38, -3.0), (80, 3.0), (104, -3.0), (144, 3.0)],
         },
     ),
     Level(
@@ -135,7 +142,7 @@ LEVELS = {level.name: level for level in [
             Pair("Gate5", 150, left=+20, right=-15),
         ],
         opponents=[Opponent("Opponent1", 88, 14), Opponent("Opponent2", 130, 18)],
-        traps=[Spot(50, 2.6), Spot(80, -2.6), Spot(122, -2.6), Spot(165, 2.6)],
+        traps=[Spot(50, 3.4), Spot(80, -3.4), Spot(122, -3.4), Spot(165, 3.4)],
         diamonds=[Spot(20, 0), Spot(26, 0), Spot(42, 2), Spot(58, -2), Spot(74, -2), Spot(96, 0), Spot(100, 0),
                   Spot(118, 2), Spot(138, 0), Spot(158, -2), Spot(170, 0), Spot(180, 0)],
     ),
@@ -146,13 +153,13 @@ LEVELS = {level.name: level for level in [
         knots=[(0, 0), (5, 30), (12, 60), (4, 95), (-6, 130), (-2, 170), (0, 200)],
         gates=[
             Gate("GateStart", 12, +10),
-            Pair("Gate2", 32, left=+20, right=-6),
-            Pair("Gate3", 64, left=-10, right=+16),
-            Pair("Gate4", 104, left=+22, right=-14),
-            Pair("Gate5", 150, left=-18, right=+20),
+            Pair("Gate2", 32, left=+24, right=-12),
+            Pair("Gate3", 64, left=-30, right=+22),
+            Pair("Gate4", 104, left=+28, right=-40),
+            Pair("Gate5", 150, left=-40, right=+26),
         ],
-        opponents=[Opponent("Opponent1", 80, 12), Opponent("Opponent2", 122, 14), Opponent("Opponent3", 172, 8)],
-        traps=[Spot(48, -2.6), Spot(90, 2.6), Spot(136, -2.6), Spot(186, 2.6)],
+        opponents=[Opponent("Opponent1", 80, 16), Opponent("Opponent2", 122, 20), Opponent("Opponent3", 172, 14)],
+        traps=[Spot(48, -3.4), Spot(90, 3.4), Spot(136, -3.4), Spot(186, 3.4)],
         diamonds=[Spot(22, 0), Spot(40, 2), Spot(56, 2), Spot(72, -2), Spot(98, 0), Spot(114, -2), Spot(128, 2),
                   Spot(144, 0), Spot(160, 2), Spot(180, -2), Spot(192, 0)],
     ),
@@ -163,13 +170,17 @@ LEVELS = {level.name: level for level in [
         knots=[(0, 0), (-6, 30), (4, 65), (12, 100), (0, 135), (-8, 170), (0, 205), (0, 215)],
         gates=[
             Gate("GateStart", 12, +12),
-            Pair("Gate2", 34, left=-8, right=+18),
-            Pair("Gate3", 70, left=+24, right=-12),
-            Pair("Gate4", 112, left=-16, right=+22),
-            Pair("Gate5", 158, left=+26, right=-18),
+            Pair("Gate2", 34, left=-15, right=+30),
+            Pair("Gate3", 70, left=+36, right=-35),
+            Pair("Gate4", 112, left=-45, right=+36),
+            Pair("Gate5", 158, left=+40, right=-45),
         ],
-        opponents=[Opponent("Opponent1", 88, 14), Opponent("Opponent2", 132, 16), Opponent("Opponent3", 180, 10)],
+        opponents=[Opponent("Opponent1", 88, 22), Opponent("Opponent2", 132, 26), Opponent("Opponent3", 180, 22)],
+        # The shipped level has a block of four saws (an OrloGrid) at the last spot.
         traps=[Spot(50, 2.6), Spot(92, -2.6), Spot(124, 2.6), Spot(146, -2.6), Spot(196, 2.6)],
+        # good_plan would turn for Gate5 into the saw before it.
+        plans={"good": [(0, 0), (22, 1.6), (43, -3.0), (58, -1.6), (85, 3.0), (100, 1.6), (117, -3.0), (139, 3.0),
+                        (150, -1.6), (189, -3.0), (195, 0)]},
         diamonds=[Spot(20, 0), Spot(44, -2), Spot(60, -2), Spot(78, 2), Spot(100, 0), Spot(118, -2), Spot(140, 2),
                   Spot(164, 0), Spot(176, 2), Spot(190, -2), Spot(205, 0)],
     ),
@@ -180,13 +191,16 @@ LEVELS = {level.name: level for level in [
         knots=[(0, 0), (8, 30), (-4, 65), (-12, 100), (0, 135), (10, 170), (2, 205), (0, 225)],
         gates=[
             Gate("GateStart", 12, +12),
-            Pair("Gate2", 34, left=+22, right=-10),
-            Pair("Gate3", 70, left=-14, right=+24),
-            Pair("Gate4", 114, left=+28, right=-16),
-            Pair("Gate5", 160, left=-20, right=+26),
+            Pair("Gate2", 34, left=+32, right=-20),
+            Pair("Gate3", 70, left=-40, right=+40),
+            Pair("Gate4", 114, left=+44, right=-50),
+            Pair("Gate5", 160, left=-50, right=+44),
         ],
-        opponents=[Opponent("Opponent1", 88, 16), Opponent("Opponent2", 134, 18), Opponent("Opponent3", 184, 12)],
+        opponents=[Opponent("Opponent1", 88, 26), Opponent("Opponent2", 134, 30), Opponent("Opponent3", 184, 30)],
+        # The shipped level has a block of four saws (an OrloGrid) at the last spot.
         traps=[Spot(50, -2.6), Spot(94, 2.6), Spot(126, -2.6), Spot(148, 2.6), Spot(200, -2.6)],
+        plans={"good": [(0, 0), (22, -1.6), (43, 3.0), (58, 1.6), (87, -3.0), (102, -1.6), (119, 3.0), (141, -3.0),
+                        (152, 1.6), (193, 3.0), (205, 0)]},
         diamonds=[Spot(22, 0), Spot(42, 2), Spot(58, 2), Spot(80, -2), Spot(104, 0), Spot(120, 2), Spot(142, -2),
                   Spot(168, 0), Spot(176, -2), Spot(194, 2), Spot(212, 0)],
     ),

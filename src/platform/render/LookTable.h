@@ -48,16 +48,13 @@ struct Model {
 
 // How a part moves by itself, by game time, on top of its object.
 struct PartMotion {
-    enum Kind { None, Spin, Hover };
+    enum Kind { None, Hover };
     Kind kind = None;
-    // Spin: turns about the part's own z, radians a second.
-    double spinRate = 0;
     // Hover: rises and falls `bob` at `bobRate` and turns about the
     // object's y at `turnRate`, each object at a phase of its own.
     float bob = 0, bobRate = 0, turnRate = 0;
 
-    static PartMotion spin(double rate) { return {Spin, rate}; }
-    static PartMotion hover(float bob, float bobRate, float turnRate) { return {Hover, 0, bob, bobRate, turnRate}; }
+    static PartMotion hover(float bob, float bobRate, float turnRate) { return {Hover, bob, bobRate, turnRate}; }
 };
 
 struct LookPart {

@@ -148,10 +148,7 @@ void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, co
     for (const LookPart& part : *parts) {
         Mat4 model = place * part.local;
         const PartMotion& m = part.motion;
-        if (m.kind == PartMotion::Spin) {
-            model = model * glm::rotate(Mat4(1.0f), static_cast<float>(std::fmod(d.time * m.spinRate, 6.283185307)),
-                                        Vec3(0, 0, 1));
-        } else if (m.kind == PartMotion::Hover) {
+        if (m.kind == PartMotion::Hover) {
             const float phase = unitFloat(objectSeed(o)) * 6.2832f;
             const auto t = static_cast<float>(std::fmod(d.time, 1000.0));
             model = place * glm::translate(Mat4(1.0f), Vec3(0, m.bob * std::sin(m.bobRate * t + phase), 0)) *
