@@ -67,10 +67,11 @@ def feedback():
     """The display's pop-ups: a win text, and templates of the zone-cleared
     text, the danger flash and the praise words, all hidden until used. The
     holder covers the screen, so a praise text anchored at a viewport point
-    stands over that point of the scene."""
+    stands over that point of the scene (kept whole on the screen: the
+    praise boxes hold the longest word, "UNSTOPPABLE!", at their size)."""
     hud = "Root/Canvas/Hud"
     holder = hud + "/Feedback"
-    praise = [("Praise1", 110, GOLD), ("Praise2", 96, (0.55, 1, 0.45, 1)), ("Praise3", 104, (0.4, 0.85, 1, 1))]
+    praise = [("Praise1", 96, GOLD), ("Praise2", 88, (0.55, 1, 0.45, 1)), ("Praise3", 92, (0.4, 0.85, 1, 1))]
     return [
         obj("Feedback", [
             stretch(),
@@ -82,7 +83,7 @@ def feedback():
             text("WinText", "YOU WIN!", (0, 260), (1000, 200), 140, GOLD, active=False),
             text("ZoneClear", "ZONE CLEARED!", (0, 420), (1000, 160), 96, (0.55, 1, 0.45, 1), template=True),
             obj("Danger", [stretch(), image((1, 0.1, 0.08, 0.35))], template=True),
-            *[text(name, "", (0, 0), (700, 150), font, color, template=True) for name, font, color in praise],
+            *[text(name, "", (0, 0), (900, 150), font, color, template=True) for name, font, color in praise],
             text("Moves", "", (0, -420), (600, 110), 64),
         ]),
         # Fills over the time it is given, with the out-of-moves text.

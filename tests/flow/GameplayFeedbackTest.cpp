@@ -245,10 +245,12 @@ TEST(GameplayUiFeedback, PraiseStandsOverTheHitPointAndReadsAPraiseWordWithAnExc
     const struct {
         const char* name;
         Vec3 point;
-        float x, y;  // the viewport point; < 0: only its side is checked
+        float x, y;  // the viewport point; -1: only its side is checked; -2: pushed in to the screen's edge
     } cases[] = {
         {"straight ahead: the screen's centre", eye + ahead * 10.0f, 0.5f, 0.5f},
         {"to the right", eye + ahead * 10.0f + camera->object().right() * 2.0f, -1, 0.5f},
+        {"far to the right: kept whole on the screen", eye + ahead * 10.0f + camera->object().right() * 40.0f, -2,
+         0.5f},
     };
     const std::vector<std::string> words = g.feedback().complimentStrings;
     for (const auto& c : cases) {
@@ -262,8 +264,14 @@ TEST(GameplayUiFeedback, PraiseStandsOverTheHitPointAndReadsAPraiseWordWithAnExc
         EXPECT_EQ(rect.anchorMin, rect.anchorMax);
         if (c.x >= 0) {
             EXPECT_NEAR(rect.anchorMin.x, c.x, 1e-4);
-        } else {
+        } else if (c.x == -1) {
             EXPECT_GT(rect.anchorMin.x, 0.5f);
+        } else {
+            g.world.runFrame(1.0 / 60);  // lays the copy out
+            const ScreenRect box = *rect.screenRect();
+            const ScreenRect screen = *UiRect::screenRectOf(*shown->parent());
+            EXPECT_NEAR(box.max().x, screen.max().x, 0.5f) << "its right edge on the screen's";
+            EXPECT_GE(box.min.x, screen.min.x);
         }
         EXPECT_NEAR(rect.anchorMin.y, c.y, 1e-4);
         const std::string text = shown->getComponent<UiText>()->text;
