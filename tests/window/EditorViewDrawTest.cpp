@@ -95,6 +95,20 @@ TEST_F(EditorViewDrawTest, TheWorldThroughTheEditorsCameraWithItsLinesThenTheGam
     EXPECT_EQ(game.share(edge, 2, greenish), 0.0) << "no lines without the editor's view";
 }
 
+TEST_F(EditorViewDrawTest, APartOfTheWindowIsClearedAndDrawnAlone) {
+    world.createScene("edited");
+    ViewOverride v;
+    v.background = {0.9f, 0.1f, 0.1f, 1};
+    renderer->setViewOverride(v);
+    draw("whole");
+    v.background = {0.1f, 0.1f, 0.9f, 1};
+    renderer->setViewOverride(v);
+    renderer->setViewport(kW / 2, 0, kW / 2, kH);
+    const Image img = draw("right-half");
+    EXPECT_TRUE(near(img.at(kW / 4, kH / 2), toRgb({0.9f, 0.1f, 0.1f, 1}), 3)) << "the left half is left alone";
+    EXPECT_TRUE(near(img.at(3 * kW / 4, kH / 2), toRgb(v.background), 3));
+}
+
 TEST_F(EditorViewDrawTest, ALevelOpenedForEditingShowsItsTrack) {
     const Assets assets(THRONG_TEST_ASSETS);
     SceneLoader& loader = SceneManager::install(world, assets).loader();
