@@ -135,6 +135,16 @@ TEST_F(EditorViewDrawTest, ALevelOpenedForEditingShowsItsTrack) {
     const Image close = draw("level1-edit-near");
     const Rgb start = close.at(shown(view.camera().toScreen(view.camera().target, kW, kH)));
     EXPECT_FALSE(greenish(start)) << "grass where the track should be: " << start.r << " " << start.g << " " << start.b;
+
+    // Selected: the handle over everything, its x arrow red.
+    ctx.selected = &track->object();
+    view.prepareDraw(*renderer, ctx, kW, kH);
+    const Image chosen = draw("level1-edit-selected");
+    const float half =
+        editor::TransformHandle::frameOf(track->object(), editor::Tool::Move, view.camera(), kH).length / 2;
+    const Vec2 arrow = shown(view.camera().toScreen(track->object().position() + Vec3(half, 0, 0), kW, kH));
+    EXPECT_GT(chosen.share(arrow, 1, [](Rgb c) { return c.r > c.g + 80 && c.r > c.b + 80; }), 0.0)
+        << "the move handle's x arrow";
 }
 
 }  // namespace
