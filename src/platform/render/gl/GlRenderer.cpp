@@ -56,7 +56,7 @@ void GlRenderer::setViewport(int x, int y, int width, int height) {
     part_ = true;
 }
 
-void GlRenderer::setViewOverride(std::optional<ViewOverride> view) { override_ = std::move(view); }
+void GlRenderer::setViewOverride(std::optional<ViewOverride> view) { override_ = view; }
 
 void GlRenderer::setLines(std::vector<Gizmos::Line> lines) { lines_ = std::move(lines); }
 
