@@ -195,9 +195,7 @@ void World::atEndOfFrame(std::function<void()> fn) {
 void World::setMode(WorldMode m) {
     THRONG_ASSERT(pool_.empty(), "setMode: the mode is chosen before any object is built");
     mode_ = m;
-    // What game code asks to tell play from editing: the layout tools
-    // switch themselves off in play and the gates show their sign while
-    // edited, by this.
+    // What the game's code asks to tell play from editing.
     app_.isPlaying = m == WorldMode::Play;
 }
 
