@@ -110,7 +110,8 @@ public:
 
     // ---- play or edit ----
     // Chosen before anything is built: the mode decides which components
-    // were created, so it cannot change under them.
+    // were created, so it cannot change under them. It sets app().isPlaying
+    // to match.
     void setMode(WorldMode m);
     WorldMode mode() const { return mode_; }
     bool editing() const { return mode_ == WorldMode::Edit; }
@@ -235,6 +236,7 @@ public:
 
     // Engine facilities that deliver callbacks outside the frame walk.
     static void drawGizmosOf(Component& c, Gizmos& g) { c.onDrawGizmos(g); }
+    static void drawSelectedGizmosOf(Component& c, Gizmos& g) { c.onDrawGizmosSelected(g); }
     // The editor's reset hook (see resetComponent in platform/scene/Table.h).
     static void resetHookOf(Component& c) { c.onReset(); }
     static void triggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
