@@ -49,6 +49,16 @@ SceneWriter::SceneWriter(World& world, const Scene& scene, SceneLoader& loader, 
     for (std::size_t i = 0; i < objects.size(); ++i) remember(*scene_.roots[i], &objects[i]);
 }
 
+void SceneWriter::addInstance(const Object& o, const std::string& file) {
+    placedEntries_.push_back(Json{{"name", o.name()}, {"instance", file}});
+    remember(o, &placedEntries_.back());
+}
+
+bool SceneWriter::isTemplateOwn(const Object& o) const {
+    auto it = loaded_.find(o.lifeToken().get());
+    return it != loaded_.end() && !it->second.entry;
+}
+
 Json SceneWriter::snapshot(const Object& o) const {
     const DumpContext ctx{[this](const Object& ob) { return world_.pathOf(ob); }};
     Json comps = Json::array();

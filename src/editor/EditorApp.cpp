@@ -1,0 +1,444 @@
+#include "editor/EditorApp.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "app/AtomicFile.h"
+#include "app/Session.h"
+#include "editor/ActionLog.h"
+#include "editor/EditorDocument.h"
+#include "editor/HierarchyPanel.h"
+#include "editor/InspectorPanel.h"
+#include "platform/core/Log.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/Window.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace editor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrameDt = 1.0 / 60.0;
+constexpr float kToolbarHeight = 40.0f;
+constexpr float kHierarchyWidth = 280.0f;
+constexpr float kInspectorWidth = 380.0f;
+constexpr float kProblemsHeight = 130.0f;
+
+// The editor's window lent to a play: the play draws and reads the pointer
+// through it, while the editor keeps pumping the events and swapping.
+class LentWindow final : public throng::Window {
+public:
+    explicit LentWindow(throng::GlWindow& w) : w_(w) {}
+    int width() const override { return w_.width(); }
+    int height() const override { return w_.height(); }
+    std::string describe() const override { return "in the editor's window"; }
+    bool pumpEvents() override { return true; }
+    bool isMinimized() const override { return w_.isMinimized(); }
+    throng::InputSource& pointerInput() override { return w_.pointerInput(); }
+    void show(throng::World& world) override { w_.show(world); }
+    throng::DrawCount drawn() const override { return w_.drawn(); }
+    bool writeScreenshot(const std::string& path, std::string& error) const override {
+        return w_.writeScreenshot(path, error);
+    }
+    int refreshRate() override { return w_.refreshRate(); }
+    bool setSwapInterval(int interval) override { return w_.setSwapInterval(interval); }
+    void swap() override {}
+
+private:
+    throng::GlWindow& w_;
+};
+
+// A play of the edited scene: its text in a file of its own folder, played
+// as the current level; the data folder is the session's (a fresh one,
+// removed after, unless --data-dir named one).
+struct EditorPlay {
+    fs::path folder;
+    std::string snapshot;
+    std::unique_ptr<app::Session> session;
+    ~EditorPlay() {
+        session.reset();
+        std::error_code ec;
+        if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+};
+
+fs::path freshFolder() {
+    std::string pattern = (fs::temp_directory_path() / "throng-editor-play-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+class EditorApp {
+public:
+    EditorApp(const EditorOptions& o, std::ostream& out, std::ostream& err, throng::GlWindow& window,
+              const fs::path& assets)
+        : o_(o), out_(out), err_(err), window_(window), assets_(assets), doc_(assets), log_(out, o.logActions) {}
+
+    int run(const fs::path& file);
+
+private:
+    void frame();
+    void toolbar(float w);
+    void problems(float y, float w);
+    void keys();
+    void startPlay();
+    void stopPlay();
+    void save();
+    void quitDialog();
+    void setTitle();
+    bool button(const char* label, const char* tip = nullptr);
+
+    const EditorOptions& o_;
+    std::ostream& out_;
+    std::ostream& err_;
+    throng::GlWindow& window_;
+    fs::path assets_;
+    EditorDocument doc_;
+    ActionLog log_;
+    std::unique_ptr<throng::GlRenderer> renderer_;
+    HierarchyPanel hierarchy_;
+    InspectorPanel inspector_;
+    std::unique_ptr<EditorPlay> play_;
+    bool escape_ = false, quitAsked_ = false, quit_ = false;
+    std::string shownTitle_;
+};
+
+bool EditorApp::button(const char* label, const char* tip) {
+    const bool pressed = ImGui::Button(label);
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    log_.place(std::string("button:") + label, (lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    if (tip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tip);
+    return pressed;
+}
+
+void EditorApp::setTitle() {
+    const std::string title =
+        play_ ? "Throng editor - playing " + doc_.file().filename().string() : "Throng editor - " + doc_.title();
+    if (title == shownTitle_) return;
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(window_.sdlWindow()), title.c_str());
+    shownTitle_ = title;
+}
+
+void EditorApp::save() {
+    if (doc_.save())
+        log_.action("save " + doc_.file().string());
+    else
+        log_.action("save failed");
+}
+
+void EditorApp::startPlay() {
+    if (play_ || !doc_.loaded()) return;
+    auto play = std::make_unique<EditorPlay>();
+    try {
+        play->snapshot = doc_.text();
+    } catch (const std::exception& e) {
+        doc_.clearProblems();
+        log_.action("play refused");
+        err_ << "throng editor: cannot play: " << e.what() << "\n";
+        return;
+    }
+    play->folder = freshFolder();
+    if (play->folder.empty()) {
+        err_ << "throng editor: cannot play: no temporary folder\n";
+        return;
+    }
+    const fs::path level = play->folder / doc_.file().filename();
+    try {
+        app::writeFileAtomically(level, play->snapshot);
+    } catch (const std::exception& e) {
+        err_ << "throng editor: cannot play: " << e.what() << "\n";
+        return;
+    }
+    app::RunOptions run;
+    run.scene = "0";
+    run.level = level.string();
+    run.assets = assets_.string();
+    run.dataDir = o_.dataDir;
+    app::SessionOptions so(run, "throng editor");
+    so.steering = app::SessionOptions::Steering::Player;
+    so.keepCalls = false;
+    so.levelBeforeData = true;
+    so.openWindow = [this](std::string&) -> std::unique_ptr<throng::Window> {
+        return std::make_unique<LentWindow>(window_);
+    };
+    std::ostringstream why;
+    play->session = app::Session::open(so, why);
+    if (!play->session || !play->session->start(why)) {
+        window_.stopShowing();
+        play.reset();
+        err_ << why.str();
+        log_.action("play failed");
+        return;
+    }
+    play_ = std::move(play);
+    log_.action("play " + doc_.file().filename().string());
+}
+
+void EditorApp::stopPlay() {
+    if (!play_) return;
+    // The play's renderer goes with its world.
+    window_.stopShowing();
+    const std::string snapshot = play_->snapshot;
+    play_.reset();
+    throng::quietConsole();
+    // The edited scene as it was at Play, the selection kept.
+    doc_.reloadFrom(snapshot);
+    log_.action("stop");
+}
+
+void EditorApp::keys() {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.WantTextInput) return;
+    const bool ctrl = io.KeyCtrl, shift = io.KeyShift;
+    auto pressed = [](SDL_Scancode k) { return ImGui::IsKeyPressed(static_cast<int>(k), false); };
+    if (ctrl && pressed(SDL_SCANCODE_S)) save();
+    if (ctrl && pressed(SDL_SCANCODE_Z) && !shift) {
+        const std::string name = doc_.undoName();
+        if (doc_.undo()) log_.action("undo " + name);
+    }
+    if (ctrl && (pressed(SDL_SCANCODE_Y) || (shift && pressed(SDL_SCANCODE_Z)))) {
+        const std::string name = doc_.redoName();
+        if (doc_.redo()) log_.action("redo " + name);
+    }
+    if (ctrl && pressed(SDL_SCANCODE_P)) startPlay();
+    if (ctrl && pressed(SDL_SCANCODE_D))
+        if (throng::Object* sel = doc_.selected())
+            if (throng::Object* made = doc_.duplicate(*sel)) log_.action("duplicate as " + doc_.pathOf(*made));
+    if (!ctrl && pressed(SDL_SCANCODE_DELETE))
+        if (throng::Object* sel = doc_.selected()) {
+            const std::string path = doc_.pathOf(*sel);
+            if (doc_.remove(*sel)) log_.action("delete " + path);
+        }
+    if (!ctrl && pressed(SDL_SCANCODE_F2)) hierarchy_.beginRename(doc_);
+}
+
+void EditorApp::toolbar(float w) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(w, kToolbarHeight));
+    ImGui::Begin("Toolbar", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                     ImGuiWindowFlags_NoScrollbar);
+    if (play_) {
+        if (button("Stop", "Back to the scene as it was at Play (Escape)")) stopPlay();
+        ImGui::SameLine();
+        ImGui::Text("Playing %s as the current level: press to start, drag to steer",
+                    doc_.file().filename().string().c_str());
+        ImGui::End();
+        return;
+    }
+    ImGui::BeginDisabled(!doc_.loaded());
+    if (button("Save", "Write the scene over its file (Ctrl+S)")) save();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!doc_.canUndo());
+    if (button("Undo", "Ctrl+Z")) {
+        const std::string name = doc_.undoName();
+        if (doc_.undo()) log_.action("undo " + name);
+    }
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!doc_.canRedo());
+    if (button("Redo", "Ctrl+Y")) {
+        const std::string name = doc_.redoName();
+        if (doc_.redo()) log_.action("redo " + name);
+    }
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (button("Play", "Play the scene as it is now, unsaved, as the current level (Ctrl+P)")) startPlay();
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::TextDisabled("|");
+    ImGui::SameLine();
+    static int tool = 0;
+    ImGui::RadioButton("Move (W)", &tool, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("Rotate (E)", &tool, 1);
+    ImGui::SameLine();
+    ImGui::RadioButton("Scale (R)", &tool, 2);
+    ImGui::SameLine();
+    ImGui::TextDisabled("|  %s", doc_.title().c_str());
+    ImGui::End();
+}
+
+void EditorApp::problems(float y, float w) {
+    ImGui::SetNextWindowPos(ImVec2(kHierarchyWidth, y));
+    ImGui::SetNextWindowSize(ImVec2(w - kHierarchyWidth - kInspectorWidth, kProblemsHeight));
+    ImGui::Begin("Problems", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+    if (doc_.problems().empty())
+        ImGui::TextDisabled("No problems");
+    else if (ImGui::SmallButton("Clear"))
+        doc_.clearProblems();
+    for (const std::string& p : doc_.problems()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.55f, 0.45f, 1.0f));
+        ImGui::TextWrapped("%s", p.c_str());
+        ImGui::PopStyleColor();
+    }
+    ImGui::End();
+}
+
+void EditorApp::quitDialog() {
+    if (quitAsked_ && !ImGui::IsPopupOpen("Unsaved changes")) ImGui::OpenPopup("Unsaved changes");
+    if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::Text("%s has changes that are not saved.", doc_.file().filename().string().c_str());
+        if (button("Save and quit")) {
+            save();
+            if (!doc_.dirty()) quit_ = true;
+            quitAsked_ = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (button("Quit without saving")) {
+            quit_ = true;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (button("Cancel")) {
+            quitAsked_ = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+}
+
+void EditorApp::frame() {
+    const int w = window_.width(), h = window_.height();
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    if (play_) {
+        throng::World& world = play_->session->world;
+        world.input().setScreenSize(throng::Vec2(fw, fh));
+        play_->session->runFrame(kFrameDt);
+        toolbar(fw);
+    } else {
+        keys();
+        doc_.frame(kFrameDt);
+        toolbar(fw);
+        const float below = kToolbarHeight;
+        hierarchy_.draw(doc_, log_, 0, below, kHierarchyWidth, fh - below);
+        inspector_.draw(doc_, log_, fw - kInspectorWidth, below, kInspectorWidth, fh - below);
+        problems(fh - kProblemsHeight, fw);
+        quitDialog();
+        renderer_->setViewport(w, h);
+        renderer_->draw();
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    setTitle();
+}
+
+int EditorApp::run(const fs::path& file) {
+    if (!doc_.open(file))
+        for (const std::string& p : doc_.problems()) err_ << "throng editor: " << p << "\n";
+    if (!o_.select.empty()) doc_.select(doc_.find(o_.select));
+    renderer_ = std::make_unique<throng::GlRenderer>(doc_.world());
+    window_.setEventHook([this](const void* ev) {
+        const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        const ImGuiIO& io = ImGui::GetIO();
+        // Escape stops a play, and never closes the editor.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
+            escape_ = true;
+            return true;
+        }
+        const bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
+                           e.type == SDL_MOUSEWHEEL;
+        const bool keys = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
+        return (mouse && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
+    });
+    log_.action("open " + file.string() + (doc_.loaded() ? "" : " (did not load)"));
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    int frames = 0;
+    while (!quit_) {
+        if (!window_.pumpEvents()) {
+            if (play_) stopPlay();
+            if (doc_.dirty() && o_.screenshot.empty())
+                quitAsked_ = true;
+            else
+                quit_ = true;
+        }
+        if (escape_) {
+            escape_ = false;
+            if (play_) stopPlay();
+        }
+        frame();
+        ++frames;
+        if (frames == 1) log_.action("ready");
+        if (!o_.screenshot.empty() && frames >= o_.afterFrames) {
+            std::string error;
+            if (!window_.writeScreenshot(o_.screenshot, error)) {
+                err_ << "throng editor: " << error << "\n";
+                return 2;
+            }
+            out_ << "throng editor: screenshot written to " << o_.screenshot << "\n";
+            break;
+        }
+        window_.swap();
+        // The display may not wait for its refresh (a virtual one does
+        // not): the editor keeps to 60 frames a second itself.
+        next += std::chrono::microseconds(16667);
+        const auto now = Clock::now();
+        if (next > now)
+            std::this_thread::sleep_until(next);
+        else
+            next = now;
+    }
+    stopPlay();
+    window_.setEventHook(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int runEditor(const EditorOptions& o, std::ostream& out, std::ostream& err) {
+    const fs::path assets = o.assets.empty() ? app::defaultAssetsFolder() : fs::path(o.assets);
+    fs::path file = o.scene;
+    if (file.empty()) {
+        try {
+            const throng::Assets a(assets);
+            file = a.resolve(throng::BuildList::load(a).fileOf(1));
+        } catch (const std::exception& e) {
+            err << "throng editor: no scene given, and level 1's cannot be found: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    std::string error;
+    auto window = throng::GlWindow::open("Throng editor", o.width, o.height, error);
+    if (!window) {
+        err << "throng editor: " << error << "\n";
+        return 2;
+    }
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // The layout is fixed; nothing is written beside the scene.
+    io.IniFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window->sdlWindow()), window->glContext());
+    ImGui_ImplOpenGL3_Init("#version 330");
+    int status = 0;
+    {
+        EditorApp app(o, out, err, *window, assets);
+        status = app.run(file);
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    return status;
+}
+
+}  // namespace editor
