@@ -112,6 +112,13 @@ private:
     InspectorPanel inspector_;
     std::unique_ptr<EditorPlay> play_;
     bool escape_ = false, quitAsked_ = false, quit_ = false;
+    // The pointer as the window's events told it. The backend asks SDL for
+    // the global pointer instead, which a virtual display (and a pointer
+    // driven by a test) does not always keep up to date while a button is
+    // held; the events are what the window got.
+    float mouseX_ = -1, mouseY_ = -1;
+    bool mouseDown_[3] = {false, false, false};
+    bool mouseSeen_ = false;
     std::string shownTitle_;
 };
 
@@ -317,6 +324,11 @@ void EditorApp::frame() {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (mouseSeen_) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(mouseX_, mouseY_);
+        for (int b = 0; b < 3; ++b) io.MouseDown[b] = io.MouseDown[b] || mouseDown_[b];
+    }
     ImGui::NewFrame();
     if (play_) {
         throng::World& world = play_->session->world;
@@ -349,6 +361,19 @@ int EditorApp::run(const fs::path& file) {
         const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
         ImGui_ImplSDL2_ProcessEvent(&e);
         const ImGuiIO& io = ImGui::GetIO();
+        if (e.type == SDL_MOUSEMOTION) {
+            mouseSeen_ = true;
+            mouseX_ = static_cast<float>(e.motion.x);
+            mouseY_ = static_cast<float>(e.motion.y);
+        } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button >= 1 &&
+                   e.button.button <= 3) {
+            mouseSeen_ = true;
+            mouseX_ = static_cast<float>(e.button.x);
+            mouseY_ = static_cast<float>(e.button.y);
+            // SDL numbers the buttons left, middle, right; ImGui left, right, middle.
+            static const int kImGuiButton[4] = {0, 0, 2, 1};
+            mouseDown_[kImGuiButton[e.button.button]] = e.type == SDL_MOUSEBUTTONDOWN;
+        }
         // Escape stops a play, and never closes the editor.
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
             escape_ = true;

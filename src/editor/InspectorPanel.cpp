@@ -266,11 +266,15 @@ void InspectorPanel::objectHeader(EditorDocument& doc, ActionLog& log, Object& o
     float s[3] = {o.localScale().x, o.localScale().y, o.localScale().z};
     if (ImGui::DragFloat3("Position", p, 0.05f)) {
         const throng::Vec3 v(p[0], p[1], p[2]);
-        pending_ = [&doc, target, v, path] {
-            if (target)
-                doc.change(
-                    "Move", [&] { target->setLocalPosition(v); }, path + "#position");
+        pending_ = [&doc, &log, target, v, path] {
+            if (target && doc.change(
+                              "Move", [&] { target->setLocalPosition(v); }, path + "#position"))
+                log.action("set " + path + "#position");
         };
+    }
+    {
+        const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+        log.place("inspector:position", lo.x + 20.0f, (lo.y + hi.y) * 0.5f);
     }
     if (ImGui::DragFloat3("Rotation", r, 0.5f)) {
         const throng::Vec3 v(r[0], r[1], r[2]);
@@ -291,7 +295,6 @@ void InspectorPanel::objectHeader(EditorDocument& doc, ActionLog& log, Object& o
     }
     ImGui::EndDisabled();
     if (!editable) ImGui::TextWrapped("This object comes from its template; change the template or the instance.");
-    (void)log;
 }
 
 void InspectorPanel::component(EditorDocument& doc, ActionLog& log, throng::Component& c, int index) {
