@@ -21,6 +21,7 @@ EditorCommand::EditorCommand(CLI::App& cli) {
     cmd_->add_option("--after-frames", options_.afterFrames, "Frames before the screenshot (default 30)")
         ->check(CLI::PositiveNumber)
         ->needs(shot);
+    cmd_->add_flag("--play", options_.play, "Press Play as soon as the scene is open");
     cmd_->add_flag("--log-actions", options_.logActions,
                    "Print a line on stdout for each thing done in the editor, and where its controls are");
 }

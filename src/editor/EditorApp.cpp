@@ -5,12 +5,14 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "app/AtomicFile.h"
@@ -19,10 +21,13 @@
 #include "editor/EditorDocument.h"
 #include "editor/HierarchyPanel.h"
 #include "editor/InspectorPanel.h"
+#include "editor/SplineEditing.h"
+#include "editor/Viewport.h"
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/Window.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/spline/TrackSpline.h"
 
 namespace editor {
 
@@ -90,6 +95,8 @@ public:
 
 private:
     void frame();
+    void view(int w, int h);
+    ViewportContext viewContext();
     void toolbar(float w);
     void problems(float y, float w);
     void keys();
@@ -110,6 +117,10 @@ private:
     std::unique_ptr<throng::GlRenderer> renderer_;
     HierarchyPanel hierarchy_;
     InspectorPanel inspector_;
+    Viewport viewport_;
+    std::string changing_;  // what the view's drag under way changes
+    bool framed_ = false;
+    std::size_t problemsTold_ = 0;
     std::unique_ptr<EditorPlay> play_;
     bool escape_ = false, quitAsked_ = false, quit_ = false;
     // The pointer as the window's events told it. The backend asks SDL for
@@ -267,12 +278,13 @@ void EditorApp::toolbar(float w) {
     ImGui::SameLine();
     ImGui::TextDisabled("|");
     ImGui::SameLine();
-    static int tool = 0;
-    ImGui::RadioButton("Move (W)", &tool, 0);
+    int tool = static_cast<int>(viewport_.tool());
+    bool picked = ImGui::RadioButton("Move (W)", &tool, 0);
     ImGui::SameLine();
-    ImGui::RadioButton("Rotate (E)", &tool, 1);
+    picked |= ImGui::RadioButton("Rotate (E)", &tool, 1);
     ImGui::SameLine();
-    ImGui::RadioButton("Scale (R)", &tool, 2);
+    picked |= ImGui::RadioButton("Scale (R)", &tool, 2);
+    if (picked) viewport_.setTool(static_cast<Tool>(tool));
     ImGui::SameLine();
     ImGui::TextDisabled("|  %s", doc_.title().c_str());
     ImGui::End();
@@ -319,6 +331,85 @@ void EditorApp::quitDialog() {
     }
 }
 
+ViewportContext EditorApp::viewContext() {
+    ViewportContext ctx{doc_.world(), *doc_.scene(), doc_.selected(), nullptr, nullptr};
+    ctx.beginChange = [this](const std::string& what) {
+        changing_ = what;
+        doc_.beginChange(what);
+    };
+    ctx.endChange = [this] {
+        if (doc_.endChange() && !changing_.empty()) {
+            std::string what = changing_;
+            what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+            log_.action(what);
+        }
+        changing_.clear();
+    };
+    return ctx;
+}
+
+// The edited scene through the view's own camera, with its guide lines;
+// the pointer and keys reach the view when the panels do not want them (or
+// a drag that began in the view goes on over a panel).
+void EditorApp::view(int w, int h) {
+    renderer_->setViewport(w, h);
+    if (!doc_.loaded()) {
+        renderer_->setViewOverride(std::nullopt);
+        renderer_->draw();
+        return;
+    }
+    ViewportContext ctx = viewContext();
+    if (!framed_) {
+        viewport_.frameScene(ctx);
+        framed_ = true;
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool midDrag = viewport_.dragging() != Viewport::Drag::None;
+    if (!io.WantCaptureMouse || midDrag) {
+        ViewportInput in;
+        in.mouseX = io.MousePos.x;
+        in.mouseY = io.MousePos.y;
+        in.leftDown = io.MouseDown[0];
+        in.leftPressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+        in.leftReleased = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+        in.rightDown = io.MouseDown[1];
+        in.middleDown = io.MouseDown[2];
+        in.wheel = io.MouseWheel;
+        in.alt = io.KeyAlt;
+        in.shift = io.KeyShift;
+        in.ctrl = io.KeyCtrl;
+        in.width = w;
+        in.height = h;
+        if (!io.WantCaptureKeyboard && !io.KeyCtrl) {
+            if (ImGui::IsKeyPressed(SDL_SCANCODE_W, false)) in.key = 'w';
+            if (ImGui::IsKeyPressed(SDL_SCANCODE_E, false)) in.key = 'e';
+            if (ImGui::IsKeyPressed(SDL_SCANCODE_R, false)) in.key = 'r';
+            if (ImGui::IsKeyPressed(SDL_SCANCODE_F, false)) in.key = 'f';
+        }
+        throng::Object* before = ctx.selected;
+        viewport_.handleInput(in, ctx);
+        if (ctx.selected != before) {
+            doc_.select(ctx.selected);
+            log_.action(ctx.selected ? "select " + doc_.pathOf(*ctx.selected) : std::string("select nothing"));
+        }
+    }
+    // Where the move handle's x arrow is, for a script that drags it.
+    if (throng::Object* sel = doc_.selected(); sel && log_.on() && viewport_.tool() == Tool::Move) {
+        const TransformHandle::Frame f = TransformHandle::frameOf(*sel, Tool::Move, viewport_.camera(), h);
+        const throng::Vec3 p = f.origin + f.axes[0] * (f.length * 0.6f);
+        const throng::Vec4 clip =
+            viewport_.camera().projection(w, h) * viewport_.camera().view() * throng::Vec4(p, 1.0f);
+        if (clip.w > 0) {
+            const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(w);
+            const float y = (0.5f - clip.y / clip.w * 0.5f) * static_cast<float>(h);
+            log_.place("handle:x", x, y);
+        }
+    }
+    ctx.selected = doc_.selected();
+    viewport_.prepareDraw(*renderer_, ctx, w, h);
+    renderer_->draw();
+}
+
 void EditorApp::frame() {
     const int w = window_.width(), h = window_.height();
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -344,15 +435,29 @@ void EditorApp::frame() {
         inspector_.draw(doc_, log_, fw - kInspectorWidth, below, kInspectorWidth, fh - below);
         problems(fh - kProblemsHeight, fw);
         quitDialog();
-        renderer_->setViewport(w, h);
-        renderer_->draw();
+        view(w, h);
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     setTitle();
+    // New problems are told as actions too, so that a script sees why.
+    const auto& problems = doc_.problems();
+    if (problems.size() < problemsTold_) problemsTold_ = 0;
+    for (; problemsTold_ < problems.size(); ++problemsTold_) log_.action("problem: " + problems[problemsTold_]);
 }
 
 int EditorApp::run(const fs::path& file) {
+    inspector_.splineSegments = [this](throng::Component& c, bool add) {
+        auto* spline = dynamic_cast<throng::TrackSpline*>(&c);
+        if (!spline) return;
+        doc_.change(add ? "Add segment" : "Remove last segment", [spline, add] {
+            const bool done = add ? SplineEditing::addSegment(*spline)
+                                  : SplineEditing::removeSegment(*spline, spline->segmentCount() - 1);
+            if (!done)
+                throw std::runtime_error(add ? "the spline's points are not a whole number of segments"
+                                             : "a spline keeps at least one segment");
+        });
+    };
     if (!doc_.open(file))
         for (const std::string& p : doc_.problems()) err_ << "throng editor: " << p << "\n";
     if (!o_.select.empty()) doc_.select(doc_.find(o_.select));
@@ -402,7 +507,10 @@ int EditorApp::run(const fs::path& file) {
         }
         frame();
         ++frames;
-        if (frames == 1) log_.action("ready");
+        if (frames == 1) {
+            log_.action("ready");
+            if (o_.play) startPlay();
+        }
         if (!o_.screenshot.empty() && frames >= o_.afterFrames) {
             std::string error;
             if (!window_.writeScreenshot(o_.screenshot, error)) {

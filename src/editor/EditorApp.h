@@ -21,6 +21,7 @@ struct EditorOptions {
     int afterFrames = 30;
     int width = 1280, height = 800;
     bool logActions = false;
+    bool play = false;  // press Play at once (a screenshot of a play)
 };
 
 // Exit status: 0 closed (or the screenshot written), 2 no window or a

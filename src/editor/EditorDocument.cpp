@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "app/AtomicFile.h"
 #include "app/Edit.h"
@@ -59,6 +60,9 @@ bool EditorDocument::loadText(const std::string& text, const std::string& select
         writer_.reset();
         scene_ = &s;
         writer_ = std::make_unique<throng::SceneWriter>(world_, s, loader_, text);
+        // The designer cannot change a template's own objects here (see
+        // editable()); what code changes in them is derived, and not saved.
+        writer_->keepTemplateOwnAsLoaded(true);
     } catch (const throng::SceneLoadError& e) {
         for (const std::string& p : e.problems) problem(p);
         return false;
@@ -94,7 +98,8 @@ bool EditorDocument::restore(const Snapshot& s) { return loadText(s.text, s.sele
 
 bool EditorDocument::beginChange(const std::string& what, const std::string& mergeKey) {
     if (!scene_) return false;
-    if (!mergeKey.empty() && mergeKey == mergeKey_ && !undo_.empty()) return true;
+    if (!mergeKey.empty() && mergeKey == mergeKey_ && !undo_.empty()) return changeOpen_ = true;
+    changeOpen_ = false;
     try {
         Snapshot s = snapshotNow();
         s.what = what;
@@ -106,15 +111,20 @@ bool EditorDocument::beginChange(const std::string& what, const std::string& mer
     redo_.clear();
     mergeKey_ = mergeKey;
     dirty_ = true;
-    return true;
+    return changeOpen_ = true;
 }
 
 bool EditorDocument::endChange() {
     if (!scene_) return false;
+    const bool open = std::exchange(changeOpen_, false);
     try {
         (void)writer_->write();
         return true;
     } catch (const throng::SceneWriteError& e) {
+        if (!open) {
+            problem(std::string("the scene cannot be saved as it is: ") + e.what());
+            return false;
+        }
         const Snapshot back = undo_.back();
         undo_.pop_back();
         mergeKey_.clear();
@@ -252,8 +262,15 @@ Object* EditorDocument::duplicate(Object& o) {
     return made;
 }
 
+bool EditorDocument::refusedInTemplate(const Object& o) {
+    if (editable(o)) return false;
+    problem("'" + world_.pathOf(o) +
+            "' comes from its template, which a scene file cannot change; change the template");
+    return true;
+}
+
 bool EditorDocument::rename(Object& o, const std::string& name) {
-    if (name.empty() || name == o.name()) return false;
+    if (name.empty() || name == o.name() || refusedInTemplate(o)) return false;
     if (name.find('/') != std::string::npos) {
         problem("'" + name + "': an object's name cannot hold '/', which separates the parts of a path");
         return false;
@@ -263,7 +280,7 @@ bool EditorDocument::rename(Object& o, const std::string& name) {
 }
 
 bool EditorDocument::reparent(Object& o, Object* parent) {
-    if (parent == o.parent()) return false;
+    if (parent == o.parent() || refusedInTemplate(o) || (parent && refusedInTemplate(*parent))) return false;
     if (parent && (parent == &o || parent->isDescendantOf(o))) {
         problem("'" + world_.pathOf(o) + "' cannot go under itself or one of its own children");
         return false;
@@ -295,6 +312,7 @@ throng::Component* EditorDocument::addComponent(Object& o, const std::string& ty
         problem("'" + typeName + "' is no component type that can be added");
         return nullptr;
     }
+    if (refusedInTemplate(o)) return nullptr;
     throng::Component* made = nullptr;
     throng::Ref<Object> target(o);
     if (!change("Add " + typeName, [&] { made = &target->addComponentOfType(*type); })) return nullptr;
@@ -302,11 +320,13 @@ throng::Component* EditorDocument::addComponent(Object& o, const std::string& ty
 }
 
 bool EditorDocument::removeComponent(throng::Component& c) {
+    if (refusedInTemplate(c.object())) return false;
     throng::Ref<throng::Component> target(c);
     return change("Remove " + std::string(c.typeName()), [&] { target->object().removeComponent(*target); });
 }
 
 bool EditorDocument::runCommand(throng::Component& c, const std::string& command) {
+    if (refusedInTemplate(c.object())) return false;
     throng::Ref<throng::Component> target(c);
     return change(command + " on " + std::string(c.typeName()), [&] { app::runEditorCommand(*target, command); });
 }

@@ -9,7 +9,10 @@
 // wrong with any change (a command that rebuilds a lattice, a deleted
 // subtree, a reparented object): whatever the writer can save, undo restores.
 // A change the file format cannot hold (an object of a template's own moved)
-// is turned back at once and told as a problem.
+// is turned back at once and told as a problem. The designer cannot change
+// a template's own objects; what the game's code changes in them while the
+// scene is edited (a gate's label drawn from its value) is derived, and is
+// saved as the template has it.
 //
 // Changes happen between frames; the document never runs one while a
 // change is under way, so a removal or a destruction it asks for takes
@@ -123,6 +126,8 @@ private:
         std::string text, selection, what;
     };
     void problem(std::string text) { problems_.push_back(std::move(text)); }
+    // Tells and returns true when `o` is one of a template's own objects.
+    bool refusedInTemplate(const throng::Object& o);
     bool loadText(const std::string& text, const std::string& selection);
     Snapshot snapshotNow() const;
     bool restore(const Snapshot& s);
@@ -137,6 +142,7 @@ private:
     throng::Ref<throng::Object> selected_;
     std::vector<Snapshot> undo_, redo_;
     std::string mergeKey_;
+    bool changeOpen_ = false;  // beginChange took a snapshot that endChange may turn back to
     std::string savedText_;
     bool dirty_ = false;
 };

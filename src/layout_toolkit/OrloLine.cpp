@@ -63,6 +63,8 @@ void OrloLine::onFrame() {
 }
 
 void OrloLine::onDrawGizmos(Gizmos& g) { DrawGizmos(g, false); }
+// The selected route again, over the plain drawing, in the selection colour.
+void OrloLine::onDrawGizmosSelected(Gizmos& g) { DrawGizmos(g, true); }
 
 Vec3 OrloLine::RandomPosVariance() {
     Random& r = world().random();

@@ -117,6 +117,7 @@ protected:
     void onStart() override;
     void onFrame() override;
     void onDrawGizmos(throng::Gizmos& g) override;
+    void onDrawGizmosSelected(throng::Gizmos& g) override;
 
 private:
     // The number of waypoints the cache holds (missing ones are left out).

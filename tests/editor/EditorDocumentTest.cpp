@@ -116,6 +116,17 @@ TEST(EditorDocument, ChangesUndoAndRedoKeepingTheSelectionThenSave) {
     EXPECT_EQ(doc.title(), "edited.json");
 }
 
+TEST(EditorDocument, EditModeFramesLeaveALayoutToolOnAndTheSceneAsItWas) {
+    // A layout tool switches itself off when a level is played; the editor's
+    // frames must not look like play to it, or saving would write it off.
+    EditorDocument doc(THRONG_TEST_ASSETS);
+    ASSERT_TRUE(doc.open(std::string(THRONG_TEST_FIXTURES) + "/scenes/editor-route.json"));
+    const std::string opened = doc.text();
+    for (int i = 0; i < 5; ++i) doc.frame(1.0 / 60.0);
+    EXPECT_TRUE(doc.find("Route")->components().front()->enabled());
+    EXPECT_EQ(doc.text(), opened);
+}
+
 TEST(EditorDocument, ASliderDraggedOverManyFramesIsOneUndoStep) {
     Edited e;
     auto& box = *e.at("Box").getComponent<BoxCollider>();
@@ -187,17 +198,27 @@ TEST(EditorDocument, EveryHierarchyAndInspectorChangeIsSavedAsMade) {
     }
 }
 
-TEST(EditorDocument, ATemplatesOwnObjectCannotBeChangedAndNothingMoves) {
+TEST(EditorDocument, ATemplatesOwnObjectCannotBeChangedAndWhatCodeChangesInItIsNotSaved) {
     Edited e;
     const Json before = sceneShape(e.doc);
-    EXPECT_FALSE(e.doc.editable(e.at("Gem/Burst")));
-    EXPECT_FALSE(e.doc.remove(e.at("Gem/Burst")));
-    // Through the generic change, the writer's refusal turns it back.
-    EXPECT_FALSE(e.doc.change("Hide", [&] { e.at("Gem/Burst").setActive(true); }));
+    Object& burst = e.at("Gem/Burst");
+    EXPECT_FALSE(e.doc.editable(burst));
+    EXPECT_FALSE(e.doc.remove(burst));
+    EXPECT_FALSE(e.doc.rename(burst, "Bang"));
+    EXPECT_EQ(e.doc.duplicate(burst), nullptr);
+    EXPECT_EQ(e.doc.addEmpty(&burst), nullptr);
     EXPECT_EQ(sceneShape(e.doc), before);
     ASSERT_FALSE(e.doc.problems().empty());
     EXPECT_NE(e.doc.problems().back().find("Gem/Burst"), std::string::npos) << e.doc.problems().back();
     EXPECT_FALSE(e.doc.canUndo());
+    // A gate's label drawn from its value is such a change: the file cannot
+    // hold it, and it is written as the template has it.
+    e.at("Gem/Burst").setActive(true);
+    ASSERT_TRUE(e.doc.save());
+    EXPECT_EQ(readText(e.file), kScene);
+    // Moving one of them out of its instance stays refused, and turned back.
+    EXPECT_FALSE(e.doc.change("Move out", [&] { e.at("Gem/Burst").setParent(nullptr); }));
+    EXPECT_NE(e.doc.find("Gem/Burst"), nullptr);
 }
 
 TEST(EditorDocument, AFileThatDoesNotLoadOpensEmptyWithItsProblemsAndIsNeverWritten) {

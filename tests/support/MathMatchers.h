@@ -52,4 +52,5 @@ inline float angleBetweenDegrees(float a, float b) {
 }  // namespace throng::test
 
 #define EXPECT_VEC3_NEAR(a, b) EXPECT_PRED_FORMAT2(::throng::test::vec3Near, a, b)
+#define ASSERT_VEC3_NEAR(a, b) ASSERT_PRED_FORMAT2(::throng::test::vec3Near, a, b)
 #define EXPECT_QUAT_SAME_ROTATION(a, b) EXPECT_PRED_FORMAT2(::throng::test::sameRotation, a, b)

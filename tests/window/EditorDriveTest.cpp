@@ -29,7 +29,7 @@ std::string levelWithARoute() {
     objects.push_back(Json::parse(R"({"name": "Route", "components": [{"type": "OrloLine", "fields": {
         "smoothRoute": false, "Frequency": 4, "ParentTarget": "RoutePlaced", "Items": ["RouteGem"]}}],
         "children": [{"name": "A"}, {"name": "B", "position": [0, 0, 12]}]})"));
-    objects.push_back(Json::parse(R"({"name": "Marker", "position": [2, 0, 3]})"));
+    objects.push_back(Json::parse(R"({"name": "Marker", "position": [2, 0, 60]})"));
     return level.dump(1) + "\n";
 }
 
@@ -39,7 +39,7 @@ const Json* rootNamed(const Json& scene, const std::string& name) {
     return nullptr;
 }
 
-TEST(EditorDrive, SelectRunMoveUndoSaveThenPlayAndStopInTheRealWindow) {
+TEST(EditorDrive, SelectRunMoveWithTheHandleUndoSaveThenPlayAndStopInTheRealWindow) {
     if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     TempDir dir;
     const auto scene = dir / "level1.json";
@@ -48,7 +48,7 @@ TEST(EditorDrive, SelectRunMoveUndoSaveThenPlayAndStopInTheRealWindow) {
     const std::string cmd = "xvfb-run -a -s '-screen 0 1280x800x24' bash " +
                             quoted(std::string(THRONG_SOURCE_DIR) + "/tests/window/drive-editor.sh") + " " +
                             quoted(THRONG_BINARY) + " " + quoted(THRONG_TEST_ASSETS) + " " + quoted(scene.string()) +
-                            " " + quoted(out.string()) + " Route OrloLine Marker inspector </dev/null";
+                            " " + quoted(out.string()) + " Route OrloLine Marker </dev/null";
     const int rc = std::system(cmd.c_str());
     const std::string told = readText(out);
     const std::string context = "editor output:\n" + told + "\ndriver:\n" + readText(dir / "editor.txt.driver") +
@@ -63,7 +63,7 @@ TEST(EditorDrive, SelectRunMoveUndoSaveThenPlayAndStopInTheRealWindow) {
     EXPECT_EQ((*placed)["children"].size(), 4u) << placed->dump();
     const Json* marker = rootNamed(saved, "Marker");
     ASSERT_NE(marker, nullptr);
-    EXPECT_EQ((*marker)["position"], Json::parse("[2, 0, 3]")) << marker->dump();
+    EXPECT_EQ((*marker)["position"], Json::parse("[2, 0, 60]")) << marker->dump();
     // Played and stopped: the scene is as it was, so saving again writes the same file.
     EXPECT_NE(told.find("action: play"), std::string::npos) << context;
     EXPECT_EQ(readText(scene), readText(dir / "level1.json.first")) << context;

@@ -5,15 +5,15 @@
 # are real X input.
 #
 #   select the route in the hierarchy, run "Run" from its component's
-#   context menu, move an object (HANDLE: "handle" drags the view's move
-#   handle, "inspector" drags the inspector's position field), undo the
-#   move, save; press Play, then Stop with Escape, and save again.
+#   context menu, select another object and drag the view's move handle
+#   along its x arrow, undo the move, save; press Play, then Stop with
+#   Escape, and save again.
 #
-# Usage: drive-editor.sh THRONG ASSETS SCENE OUT ROUTE COMPONENT MOVED HANDLE
+# Usage: drive-editor.sh THRONG ASSETS SCENE OUT ROUTE COMPONENT MOVED
 # Writes the editor's output to OUT and the driver's own steps to OUT.driver;
 # the first save is kept as SCENE.first.
 set -u
-throng=$1 assets=$2 scene=$3 out=$4 route=$5 component=$6 moved=$7 handle=$8
+throng=$1 assets=$2 scene=$3 out=$4 route=$5 component=$6 moved=$7
 log=$out.driver
 : >"$log"
 note() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$log"; }
@@ -71,33 +71,19 @@ step "action: command Run on $route#$component" click 1 "menu:Run"
 
 step "action: select $moved$" click 1 "hierarchy:$moved"
 sleep 0.3
-if [[ $handle == handle ]]; then
-    at=$(where "handle:x")
-    [[ -n $at ]] || { note "no handle"; exit 1; }
-    read -r hx hy <<<"$at"
-    note "drag the handle's x arrow from $hx,$hy"
-    from=$(lines)
-    xdotool mousemove --window "$wid" "$hx" "$hy" sleep 0.2 mousedown 1
-    for i in $(seq 1 12); do
-        xdotool mousemove --window "$wid" $((hx + 6 * i)) "$hy"
-        sleep 0.03
-    done
-    xdotool mouseup 1
-    wait_for "action: move $moved" 10 "$from" || { note "the handle moved nothing"; exit 1; }
-else
-    at=$(where "inspector:position")
-    [[ -n $at ]] || { note "no position field"; exit 1; }
-    read -r px py <<<"$at"
-    note "drag the position field from $px,$py"
-    from=$(lines)
-    xdotool mousemove --window "$wid" "$px" "$py" sleep 0.2 mousedown 1
-    for i in $(seq 1 12); do
-        xdotool mousemove --window "$wid" $((px + 6 * i)) "$py"
-        sleep 0.03
-    done
-    xdotool mouseup 1
-    wait_for "action: set $moved#position" 10 "$from" || { note "the field moved nothing"; exit 1; }
-fi
+at=$(where "handle:x")
+[[ -n $at ]] || { note "no handle"; exit 1; }
+read -r hx hy <<<"$at"
+note "drag the handle's x arrow from $hx,$hy"
+from=$(lines)
+xdotool mousemove --window "$wid" "$hx" "$hy" sleep 0.3 mousedown 1
+for i in $(seq 1 12); do
+    xdotool mousemove --window "$wid" $((hx + 6 * i)) "$hy"
+    sleep 0.03
+done
+sleep 0.2
+xdotool mouseup 1
+wait_for "action: move $moved" 10 "$from" || { note "the handle moved nothing"; exit 1; }
 note "moved"
 sleep 0.3
 step "action: undo" click 1 "button:Undo"

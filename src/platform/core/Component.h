@@ -88,6 +88,10 @@ protected:
     virtual void onCollisionEnter(Collider& /*other*/) {}
     // Editor and debug drawing of guide lines.
     virtual void onDrawGizmos(Gizmos& /*g*/) {}
+    // The same for the object the editor has selected, after every
+    // component's onDrawGizmos: lines only a selection shows, or the same
+    // in a highlight.
+    virtual void onDrawGizmosSelected(Gizmos& /*g*/) {}
     // When the destruction takes effect.
     virtual void onDestroy() {}
     // In edit mode, when the component is added to an object or reset there

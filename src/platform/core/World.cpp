@@ -203,6 +203,8 @@ void World::atEndOfFrame(std::function<void()> fn) {
 void World::setMode(WorldMode m) {
     THRONG_ASSERT(pool_.empty(), "setMode: the mode is chosen before any object is built");
     mode_ = m;
+    // What the game's code asks to tell play from editing.
+    app_.isPlaying = m == WorldMode::Play;
 }
 
 bool World::runs(const Component& c) const { return !editing() || c.type_->runInEditor; }

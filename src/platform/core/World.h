@@ -238,6 +238,7 @@ public:
 
     // Engine facilities that deliver callbacks outside the frame walk.
     static void drawGizmosOf(Component& c, Gizmos& g) { c.onDrawGizmos(g); }
+    static void drawSelectedGizmosOf(Component& c, Gizmos& g) { c.onDrawGizmosSelected(g); }
     // The editor's reset hook (see resetComponent in platform/scene/Table.h).
     static void resetHookOf(Component& c) { c.onReset(); }
     static void triggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }

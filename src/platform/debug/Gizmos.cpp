@@ -32,4 +32,12 @@ void Gizmos::collect(World& world, Gizmos& into) {
         for (Object* r : s->roots) visit(*r, into);
 }
 
+void Gizmos::collectSelected(Object& selected, Gizmos& into) {
+    if (!selected.activeInHierarchy()) return;
+    for (std::size_t i = 0; i < selected.components().size(); ++i) {
+        Component& c = *selected.components()[i];
+        if (c.isLive()) World::drawSelectedGizmosOf(c, into);
+    }
+}
+
 }  // namespace throng

@@ -9,6 +9,7 @@
 
 namespace throng {
 
+class Object;
 class World;
 
 class Gizmos {
@@ -25,6 +26,9 @@ public:
 
     // Calls onDrawGizmos of every live component of the world's loaded scenes.
     static void collect(World& world, Gizmos& into);
+    // Calls onDrawGizmosSelected of the live components of `selected`, when
+    // it is active.
+    static void collectSelected(Object& selected, Gizmos& into);
 
 private:
     std::vector<Line> lines_;

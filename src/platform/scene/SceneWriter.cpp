@@ -92,7 +92,7 @@ void SceneWriter::checkTemplateOwn(const Object& o) const {
     const bool same = it != loaded_.end() && it->second.name == o.name() && it->second.active == o.activeSelf() &&
                       it->second.position == o.localPosition() && it->second.euler == o.localEulerAngles() &&
                       it->second.scale == o.localScale() && loadedComponents_.at(it->first) == snapshot(o);
-    if (!same)
+    if (!same && !keepTemplateOwn_)
         throw SceneWriteError("object '" + world_.pathOf(o) +
                               "': comes from its template, and a scene file cannot change a template's own "
                               "objects (change the template, or the instance's own entry)");

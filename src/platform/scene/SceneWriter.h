@@ -45,6 +45,12 @@ public:
     // Whether `o` is one of a template's own objects inside an instance,
     // which the scene file cannot change, move or remove.
     bool isTemplateOwn(const Object& o) const;
+    // By default a change to such an object is an error (write throws). An
+    // editor, whose designer cannot touch those objects, sets this: what the
+    // game's own code changes in them while the scene is edited (a gate's
+    // label drawn from its value) is derived, and is written as the
+    // template has it. Moving, adding or removing them stays an error.
+    void keepTemplateOwnAsLoaded(bool on) { keepTemplateOwn_ = on; }
 
 private:
     struct Loaded {
@@ -72,6 +78,7 @@ private:
     // The entries of instances placed since the load (addInstance); a list,
     // so the records' pointers into it stay put.
     std::list<Json> placedEntries_;
+    bool keepTemplateOwn_ = false;
 };
 
 }  // namespace throng

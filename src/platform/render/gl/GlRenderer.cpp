@@ -21,6 +21,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/gl/InterfaceRenderer.h"
+#include "platform/render/gl/LinePass.h"
 #include "platform/render/gl/WorldPass.h"
 #include "platform/spline/TrackSpline.h"
 #include "platform/ui/Canvas.h"
@@ -35,15 +36,27 @@ struct GlRenderer::Gl {
     std::unique_ptr<InterfaceRenderer> text;
     // Where the labels go; it remembers which had to move.
     LabelLayout labels;
+    // The editor's guide lines; made when there are lines to draw.
+    std::unique_ptr<LinePass> lines;
 };
 
 GlRenderer::GlRenderer(World& world) : world_(world), gl_(std::make_unique<Gl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-void GlRenderer::setViewport(int width, int height) {
+void GlRenderer::setViewport(int width, int height) { setViewport(0, 0, width, height); }
+
+void GlRenderer::setViewport(int x, int y, int width, int height) {
+    x_ = x;
+    y_ = y;
     width_ = std::max(1, width);
     height_ = std::max(1, height);
 }
+
+void GlRenderer::setViewOverride(std::optional<ViewOverride> view) { override_ = std::move(view); }
+
+void GlRenderer::setLines(std::vector<Gizmos::Line> lines) { lines_ = std::move(lines); }
+
+void GlRenderer::setOverlayLines(std::vector<Gizmos::Line> lines) { overlayLines_ = std::move(lines); }
 
 namespace {
 
@@ -87,24 +100,47 @@ void GlRenderer::draw() {
     for (Scene* s : world_.scenes())
         for (Object* root : s->roots) f.collect(*root);
 
-    const Color bg = f.camera ? f.camera->background : Color{0.55f, 0.8f, 0.95f, 1};
-    glViewport(0, 0, width_, height_);
+    const ViewOverride* over = override_ ? &*override_ : nullptr;
+    const Color bg = over ? over->background : f.camera ? f.camera->background : Color{0.55f, 0.8f, 0.95f, 1};
+    glViewport(x_, y_, width_, height_);
+    // Only a part of the window: the rest is someone else's (an editor's
+    // panels), so the clear keeps to the part.
+    const bool part = x_ != 0 || y_ != 0;
+    if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x_, y_, width_, height_);
+    }
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (part) glDisable(GL_SCISSOR_TEST);
     drawCalls_ = 0;
     instances_ = 0;
+    labelsDrawn_.clear();
+    if (over) {
+        const Mat4 eyeToWorld = glm::inverse(over->view);
+        const WorldView seen{over->view, over->projection, Vec3(eyeToWorld[3]), over->background, over->hazeOffset};
+        gl_->pass.draw(seen, drawCalls_, instances_);
+        if (!lines_.empty() || !overlayLines_.empty()) {
+            if (!gl_->lines) gl_->lines = std::make_unique<LinePass>();
+            const Mat4 vp = over->projection * over->view;
+            gl_->lines->draw(lines_, vp, false, drawCalls_);
+            gl_->lines->draw(overlayLines_, vp, true, drawCalls_);
+        }
+        glBindVertexArray(0);
+        if (over->worldOnly) return;
+    }
+
     if (!gl_->text) gl_->text = std::make_unique<InterfaceRenderer>(world_);
     // The interface goes over everything, last; the loading screen shows
     // before any level's camera does.
     const auto drawInterface = [&] { drawCalls_ += gl_->text->drawInterface(width_, height_); };
-    labelsDrawn_.clear();
     if (!f.camera) {
         drawInterface();
         return;
     }
 
-    gl_->pass.draw(*f.camera, drawCalls_, instances_);
+    if (!over) gl_->pass.draw(*f.camera, drawCalls_, instances_);
 
     const TextMetrics metrics = gl_->text->metrics();
     if (!f.labels.empty() && metrics.width) {

@@ -5,13 +5,32 @@
 // over the view where LabelLayout puts them, then the interface. Renderers
 // that share a mesh and a material go out in one instanced draw call, so a
 // crowd of hundreds costs the same number of calls as a crowd of one.
+//
+// An editor sees the same world through a view of its own (setViewOverride)
+// with guide lines over it (setLines); with neither set, what is drawn is
+// the game's alone.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/core/World.h"
+#include "platform/debug/Gizmos.h"
 #include "platform/render/LabelLayout.h"
 
 namespace throng {
+
+// A view of the world that is not the scene's camera: the editor's.
+struct ViewOverride {
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Color background{0.55f, 0.8f, 0.95f, 1};
+    // The world only: no world labels and no interface over it.
+    bool worldOnly = true;
+    // The haze starts this much further from the eye than in the game, so
+    // a view from far off still sees what it looks at.
+    float hazeOffset = 0.0f;
+};
 
 class GlRenderer : public FrameSystem {
 public:
@@ -19,7 +38,22 @@ public:
     explicit GlRenderer(World& world);
     ~GlRenderer() override;
 
+    // The size of what is drawn to, in pixels: the whole window.
     void setViewport(int width, int height);
+    // A part of the window instead, (x, y) its bottom-left corner in GL's
+    // pixels from the window's bottom-left: only that part is cleared and
+    // drawn.
+    void setViewport(int x, int y, int width, int height);
+    // Drawn through this view instead of the scene's first live camera,
+    // until set back to nullopt.
+    void setViewOverride(std::optional<ViewOverride> view);
+    const std::optional<ViewOverride>& viewOverride() const { return override_; }
+    // Lines over the world from the next frame on, kept until replaced:
+    // full where they are in front of the world, faint where it hides them.
+    void setLines(std::vector<Gizmos::Line> lines);
+    // Lines over everything, never hidden (the editor's handles), drawn
+    // after the others.
+    void setOverlayLines(std::vector<Gizmos::Line> lines);
     void draw() override;
 
     // Of the last frame drawn: the benchmark's figures.
@@ -34,7 +68,9 @@ private:
     struct Gl;
     World& world_;
     std::unique_ptr<Gl> gl_;
-    int width_ = 1, height_ = 1;
+    int x_ = 0, y_ = 0, width_ = 1, height_ = 1;
+    std::optional<ViewOverride> override_;
+    std::vector<Gizmos::Line> lines_, overlayLines_;
     int drawCalls_ = 0, instances_ = 0;
     std::vector<PlacedLabel> labelsDrawn_;
 };

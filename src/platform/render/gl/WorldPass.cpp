@@ -209,7 +209,11 @@ void WorldPass::add(Object& o, const SpriteRenderer& sr) {
         d.opaque[static_cast<std::size_t>(mesh)].push_back(inst);
 }
 
-void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
+WorldView WorldView::of(const Camera& camera) {
+    return {camera.viewMatrix(), camera.projectionMatrix(), camera.object().position(), camera.background};
+}
+
+void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
     Impl& d = *impl_;
     d.effects.endFrame();
 
@@ -228,11 +232,11 @@ void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
         }
     }
 
-    const Mat4 view = camera.viewMatrix();
-    const Mat4 vp = camera.projectionMatrix() * view;
-    const Vec3 eye = camera.object().position();
+    const Mat4& view = seen.view;
+    const Mat4 vp = seen.projection * view;
+    const Vec3 eye = seen.eye;
     const Vec3 toLight = glm::normalize(Vec3(0.35f, 1.0f, -0.55f));
-    const Color bg = camera.background;
+    const Color bg = seen.background;
     // The view's rows are the camera's axes in the world.
     const Vec3 right(view[0][0], view[1][0], view[2][0]);
     const Vec3 up(view[0][1], view[1][1], view[2][1]);
@@ -243,7 +247,7 @@ void WorldPass::draw(const Camera& camera, int& drawCalls, int& instances) {
         glUniform3f(p.toLight, toLight.x, toLight.y, toLight.z);
         glUniform3f(p.eye, eye.x, eye.y, eye.z);
         glUniform3f(p.fogColor, bg.r, bg.g, bg.b);
-        glUniform2f(p.fog, kFogNear, kFogFar);
+        glUniform2f(p.fog, kFogNear + seen.hazeOffset, kFogFar + seen.hazeOffset);
     };
     auto drawInstances = [&](int mesh, const Instance* first, std::size_t count) {
         d.meshes[static_cast<std::size_t>(mesh)].draw(first, sizeof(Instance), count, drawCalls, instances);

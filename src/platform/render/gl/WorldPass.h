@@ -22,6 +22,20 @@ class Camera;
 class MeshRenderer;
 class SpriteRenderer;
 
+// Where the world is seen from: a camera's matrices and place, or the
+// editor's own.
+struct WorldView {
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Vec3 eye{0.0f};
+    // The sky the world fades into far away.
+    Color background{};
+    // The haze starts this much further from the eye than it does in play.
+    float hazeOffset = 0.0f;
+
+    static WorldView of(const Camera& camera);
+};
+
 class WorldPass {
 public:
     // The haze between the camera and a point `distance` away: 0 clear, 1
@@ -43,7 +57,10 @@ public:
     void add(Object& o, const SpriteRenderer& sr);
     // Draws into the bound framebuffer (cleared, depth on). Leaves the depth
     // test on, depth writes on, blending and culling off, no program bound.
-    void draw(const Camera& camera, int& drawCalls, int& instances);
+    void draw(const Camera& camera, int& drawCalls, int& instances) {
+        draw(WorldView::of(camera), drawCalls, instances);
+    }
+    void draw(const WorldView& view, int& drawCalls, int& instances);
 
 private:
     struct Impl;
