@@ -122,7 +122,7 @@ bool SplineEditing::removeSegment(TrackSpline& spline, int index) {
     const int segments = spline.segmentCount();
     if (segments <= 1 || index < 0 || index >= segments) return false;
     auto& cp = spline.controlPoints;
-    const auto first = static_cast<std::ptrdiff_t>(3 * index);
+    const std::ptrdiff_t first = std::ptrdiff_t{3} * index;
     // The segment's handles and its far end point go; the next segment
     // starts where this one did. A loop's closing segment ends at point 0,
     // which stays: its near end point and handles go, and the segment

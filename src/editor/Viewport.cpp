@@ -118,8 +118,12 @@ void Viewport::press(const ViewportInput& in, ViewportContext& ctx) {
     if (liveObject(ctx.selected)) {
         // The spline's points first: the track's first point is often where
         // the handle stands, and the handle's arrows reach beyond it.
-        if (const TrackSpline* s = splineOf(ctx)) {
+        if (TrackSpline* s = splineOf(ctx)) {
             const int p = SplineEditing::hitPoint(*s, camera_, x, y, width_, height_);
+            if (p >= 0) {
+                selectedPoint_ = p;
+                pointOf_ = throng::Ref<TrackSpline>(s);
+            }
             if (p >= 0 && spline_.begin(*s, p, camera_, x, y, width_, height_)) {
                 drag_ = Drag::SplinePoint;
                 return;
@@ -171,6 +175,42 @@ void Viewport::release(ViewportContext& ctx) {
     drag_ = Drag::None;
 }
 
+namespace {
+// Runs `edit` on the spline's points; when it changes them, puts the old
+// ones back for the undo point to see, then sets the new ones between
+// beginChange and endChange.
+template <class Edit>
+bool splineChange(ViewportContext& ctx, TrackSpline& s, const std::string& what, Edit&& edit) {
+    const std::vector<Vec3> before = s.controlPoints;
+    if (!edit(s)) return false;
+    std::vector<Vec3> after = std::move(s.controlPoints);
+    s.controlPoints = before;
+    if (ctx.beginChange) ctx.beginChange(what);
+    s.controlPoints = std::move(after);
+    if (ctx.endChange) ctx.endChange();
+    return true;
+}
+}  // namespace
+
+bool Viewport::addSegment(ViewportContext& ctx) {
+    TrackSpline* s = splineOf(ctx);
+    if (!s || drag_ != Drag::None) return false;
+    return splineChange(ctx, *s, "Add a segment to " + s->object().name(),
+                        [](TrackSpline& t) { return SplineEditing::addSegment(t); });
+}
+
+bool Viewport::removeSegment(ViewportContext& ctx) {
+    TrackSpline* s = splineOf(ctx);
+    if (!s || s != pointOf_.get() || selectedPoint_ < 0 || drag_ != Drag::None) return false;
+    const int p = selectedPoint_;
+    const int segment = std::min(SplineEditing::isAnchor(p) && p > 0 ? p / 3 - 1 : p / 3, s->segmentCount() - 1);
+    const bool removed =
+        splineChange(ctx, *s, "Remove segment " + std::to_string(segment) + " of " + s->object().name(),
+                     [&](TrackSpline& t) { return SplineEditing::removeSegment(t, segment); });
+    if (removed) selectedPoint_ = -1;
+    return removed;
+}
+
 throng::ViewOverride Viewport::viewFor(ViewportContext& ctx, int width, int height) const {
     throng::ViewOverride v;
     v.view = camera_.view();
@@ -184,8 +224,13 @@ throng::ViewOverride Viewport::viewFor(ViewportContext& ctx, int width, int heig
 std::vector<throng::Gizmos::Line> Viewport::linesFor(ViewportContext& ctx, int /*width*/, int height) const {
     throng::Gizmos g;
     collectEditorGizmos(ctx.world, ctx.scene, ctx.selected, g);
-    if (const TrackSpline* s = splineOf(ctx))
-        SplineEditing::draw(g, *s, camera_, height, spline_.active() ? spline_.index() : hotPoint_);
+    if (const TrackSpline* s = splineOf(ctx)) {
+        // The held point, else the one under the pointer, else the one
+        // last clicked.
+        int hot = spline_.active() ? spline_.index() : hotPoint_;
+        if (hot < 0 && pointOf_.get() == s) hot = selectedPoint_;
+        SplineEditing::draw(g, *s, camera_, height, hot);
+    }
     return g.lines();
 }
 

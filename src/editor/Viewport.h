@@ -73,6 +73,17 @@ public:
     std::vector<throng::Gizmos::Line> linesFor(ViewportContext& ctx, int width, int height) const;
     std::vector<throng::Gizmos::Line> handleLinesFor(ViewportContext& ctx, int width, int height) const;
 
+    // The selected track's segments, each one undo point (beginChange and
+    // endChange around it): one added after the last, or the one the last
+    // clicked control point belongs to removed (an end point between two
+    // segments counts with the one it ends). False, with nothing changed,
+    // when the selection has no spline, no point was clicked, or the
+    // spline refuses (see SplineEditing).
+    bool addSegment(ViewportContext& ctx);
+    bool removeSegment(ViewportContext& ctx);
+    // The control point last clicked on the selection's spline, or -1.
+    int selectedPoint() const { return selectedPoint_; }
+
     // What a left drag is doing, for the window (a cursor, a status line).
     enum class Drag { None, Orbit, Pan, Handle, SplinePoint };
     Drag dragging() const { return drag_; }
@@ -95,6 +106,8 @@ private:
     bool haveLast_ = false;
     // Under the pointer, for the highlight.
     int hotAxis_ = -1, hotPoint_ = -1;
+    int selectedPoint_ = -1;
+    throng::Ref<throng::TrackSpline> pointOf_;  // whose point that is
     int width_ = 1, height_ = 1;
 };
 

@@ -101,6 +101,9 @@ TEST_F(EditorGizmosTest, ASelectedRouteIsDrawnAgainInTheSelectionColour) {
     route.child(1)->setLocalPosition({0, 0, 10});
     route.child(2)->setLocalPosition({10, 0, 10});
     const Color plain{1, 1, 0, 0.5f}, selected{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
+    // Frames of an edited scene leave the tool on (it switches off for play).
+    world.runFrame(1.0 / 60);
+    world.runFrame(1.0 / 60);
 
     Gizmos g;
     collectEditorGizmos(world, *scene, nullptr, g);

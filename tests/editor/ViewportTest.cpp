@@ -142,6 +142,36 @@ TEST_F(ViewportTest, ASelectedTracksPointIsDraggedBeforeTheHandle) {
     EXPECT_EQ(ended, 1);
 }
 
+TEST_F(ViewportTest, SegmentsAreAddedAndTheClickedPointsRemovedEachAsOneChange) {
+    Object& track = world.createObject("Track");
+    auto& spline = track.addComponent<throng::TrackSpline>();
+    spline.controlPoints = {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}};
+    selected = &track;
+    ViewportContext ctx = context();
+    // Each undo point sees the points as they were before the change.
+    std::vector<std::size_t> seen;
+    ctx.beginChange = [&](const std::string& what) {
+        begun.push_back(what);
+        seen.push_back(spline.controlPoints.size());
+    };
+    ASSERT_TRUE(view.addSegment(ctx));
+    EXPECT_EQ(spline.controlPoints.size(), 7u);
+    EXPECT_FALSE(view.removeSegment(ctx)) << "no point clicked yet";
+    // Click the new end point: it ends the second segment, which goes.
+    view.camera().pitch = 60;
+    view.camera().target = Vec3(0, 0, 3);
+    const Vec3 p = view.camera().toScreen(spline.controlPoints[6], kW, kH);
+    click(p.x, p.y);
+    ASSERT_EQ(view.selectedPoint(), 6);
+    ctx.selected = selected;
+    ASSERT_TRUE(view.removeSegment(ctx));
+    EXPECT_EQ(spline.controlPoints.size(), 4u);
+    EXPECT_FALSE(view.removeSegment(ctx)) << "the point went with its segment";
+    EXPECT_EQ(begun, (std::vector<std::string>{"Add a segment to Track", "Remove segment 1 of Track"}));
+    EXPECT_EQ(seen, (std::vector<std::size_t>{4, 7}));
+    EXPECT_EQ(ended, 2);
+}
+
 TEST_F(ViewportTest, TheLinesShowTheSelectionAndTheHandleOverIt) {
     ViewportContext none = context();
     const auto plain = view.linesFor(none, kW, kH);

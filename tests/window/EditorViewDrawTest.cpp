@@ -95,6 +95,20 @@ TEST_F(EditorViewDrawTest, TheWorldThroughTheEditorsCameraWithItsLinesThenTheGam
     EXPECT_EQ(game.share(edge, 2, greenish), 0.0) << "no lines without the editor's view";
 }
 
+TEST_F(EditorViewDrawTest, APartOfTheWindowIsClearedAndDrawnAlone) {
+    world.createScene("edited");
+    ViewOverride v;
+    v.background = {0.9f, 0.1f, 0.1f, 1};
+    renderer->setViewOverride(v);
+    draw("whole");
+    v.background = {0.1f, 0.1f, 0.9f, 1};
+    renderer->setViewOverride(v);
+    renderer->setViewport(kW / 2, 0, kW / 2, kH);
+    const Image img = draw("right-half");
+    EXPECT_TRUE(near(img.at(kW / 4, kH / 2), toRgb({0.9f, 0.1f, 0.1f, 1}), 3)) << "the left half is left alone";
+    EXPECT_TRUE(near(img.at(3 * kW / 4, kH / 2), toRgb(v.background), 3));
+}
+
 TEST_F(EditorViewDrawTest, ALevelOpenedForEditingShowsItsTrack) {
     const Assets assets(THRONG_TEST_ASSETS);
     SceneLoader& loader = SceneManager::install(world, assets).loader();
@@ -121,6 +135,16 @@ TEST_F(EditorViewDrawTest, ALevelOpenedForEditingShowsItsTrack) {
     const Image close = draw("level1-edit-near");
     const Rgb start = close.at(shown(view.camera().toScreen(view.camera().target, kW, kH)));
     EXPECT_FALSE(greenish(start)) << "grass where the track should be: " << start.r << " " << start.g << " " << start.b;
+
+    // Selected: the handle over everything, its x arrow red.
+    ctx.selected = &track->object();
+    view.prepareDraw(*renderer, ctx, kW, kH);
+    const Image chosen = draw("level1-edit-selected");
+    const float half =
+        editor::TransformHandle::frameOf(track->object(), editor::Tool::Move, view.camera(), kH).length / 2;
+    const Vec2 arrow = shown(view.camera().toScreen(track->object().position() + Vec3(half, 0, 0), kW, kH));
+    EXPECT_GT(chosen.share(arrow, 1, [](Rgb c) { return c.r > c.g + 80 && c.r > c.b + 80; }), 0.0)
+        << "the move handle's x arrow";
 }
 
 }  // namespace

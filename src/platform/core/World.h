@@ -110,7 +110,8 @@ public:
 
     // ---- play or edit ----
     // Chosen before anything is built: the mode decides which components
-    // were created, so it cannot change under them.
+    // were created, so it cannot change under them. It sets app().isPlaying
+    // to match.
     void setMode(WorldMode m);
     WorldMode mode() const { return mode_; }
     bool editing() const { return mode_ == WorldMode::Edit; }

@@ -43,16 +43,20 @@ struct GlRenderer::Gl {
 GlRenderer::GlRenderer(World& world) : world_(world), gl_(std::make_unique<Gl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-void GlRenderer::setViewport(int width, int height) { setViewport(0, 0, width, height); }
+void GlRenderer::setViewport(int width, int height) {
+    setViewport(0, 0, width, height);
+    part_ = false;
+}
 
 void GlRenderer::setViewport(int x, int y, int width, int height) {
     x_ = x;
     y_ = y;
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    part_ = true;
 }
 
-void GlRenderer::setViewOverride(std::optional<ViewOverride> view) { override_ = std::move(view); }
+void GlRenderer::setViewOverride(std::optional<ViewOverride> view) { override_ = view; }
 
 void GlRenderer::setLines(std::vector<Gizmos::Line> lines) { lines_ = std::move(lines); }
 
@@ -105,7 +109,7 @@ void GlRenderer::draw() {
     glViewport(x_, y_, width_, height_);
     // Only a part of the window: the rest is someone else's (an editor's
     // panels), so the clear keeps to the part.
-    const bool part = x_ != 0 || y_ != 0;
+    const bool part = part_;
     if (part) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(x_, y_, width_, height_);
@@ -142,8 +146,10 @@ void GlRenderer::draw() {
 
     if (!over) gl_->pass.draw(*f.camera, drawCalls_, instances_);
 
+    // The labels stand where the scene's camera sees their objects: over
+    // another view they would float in the wrong places.
     const TextMetrics metrics = gl_->text->metrics();
-    if (!f.labels.empty() && metrics.width) {
+    if (!over && !f.labels.empty() && metrics.width) {
         labelsDrawn_ = gl_->labels.place(*f.camera, world_.input().screenSize(), f.labels,
                                          LabelLayout::interfaceShapes(world_, metrics), metrics);
         drawCalls_ += gl_->text->drawWorldLabels(labelsDrawn_, width_, height_);

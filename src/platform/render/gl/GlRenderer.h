@@ -25,7 +25,8 @@ struct ViewOverride {
     Mat4 view{1.0f};
     Mat4 projection{1.0f};
     Color background{0.55f, 0.8f, 0.95f, 1};
-    // The world only: no world labels and no interface over it.
+    // The world only: no interface over it. World labels are never drawn
+    // over an overriding view (they are placed for the scene's camera).
     bool worldOnly = true;
     // The haze starts this much further from the eye than in the game, so
     // a view from far off still sees what it looks at.
@@ -38,7 +39,8 @@ public:
     explicit GlRenderer(World& world);
     ~GlRenderer() override;
 
-    // The size of what is drawn to, in pixels: the whole window.
+    // The size of what is drawn to, in pixels: the whole window (the
+    // window sets it when its size changes).
     void setViewport(int width, int height);
     // A part of the window instead, (x, y) its bottom-left corner in GL's
     // pixels from the window's bottom-left: only that part is cleared and
@@ -69,6 +71,7 @@ private:
     World& world_;
     std::unique_ptr<Gl> gl_;
     int x_ = 0, y_ = 0, width_ = 1, height_ = 1;
+    bool part_ = false;  // a part of the window, cleared alone
     std::optional<ViewOverride> override_;
     std::vector<Gizmos::Line> lines_, overlayLines_;
     int drawCalls_ = 0, instances_ = 0;
