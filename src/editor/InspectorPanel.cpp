@@ -82,9 +82,6 @@ bool editReference(EditorDocument& doc, const char* label, const FieldLook& look
         }
         ImGui::EndDragDropTarget();
     }
-    // A template file is set as the file format names it.
-    if (!changed && isTemplate && v.is_string() && startsWith(v.get<std::string>(), "templates/"))
-        v = Json{{"file", v.get<std::string>().substr(10)}};
     return changed;
 }
 
@@ -228,6 +225,14 @@ bool editValue(EditorDocument& doc, const char* label, const FieldLook& look, Js
     return false;
 }
 
+void asTemplateFiles(Json& v) {
+    if (v.is_array()) {
+        for (Json& e : v) asTemplateFiles(e);
+    } else if (v.is_string() && startsWith(v.get<std::string>(), "templates/")) {
+        v = Json{{"file", v.get<std::string>().substr(10)}};
+    }
+}
+
 void tooltipOf(const throng::FieldDesc& f) {
     if (!f.tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", f.tooltip.c_str());
 }
@@ -352,6 +357,10 @@ void InspectorPanel::component(EditorDocument& doc, ActionLog& log, throng::Comp
             tooltipOf(*f);
             ImGui::PopID();
             if (changed && !state && editable) {
+                // The dump names a template file "templates/<file>"; the
+                // field is set as a scene file says it, {"file": "<file>"}.
+                if (startsWith(look.kind, "template") || startsWith(look.kind, "list of template"))
+                    asTemplateFiles(value);
                 const std::string field = f->name;
                 const std::string key = doc.pathOf(c.object()) + "#" + type + "." + field;
                 pending_ = [&doc, &log, target, field, value, key] {

@@ -180,6 +180,18 @@ TEST(EditorDocument, EveryHierarchyAndInspectorChangeIsSavedAsMade) {
              EXPECT_EQ(e.at("Rig[1]").getComponent<CameraFollow>()->target.get(), &e.at("Rig[1]/Leader"));
              EXPECT_EQ(e.at("Rig[1]").getComponent<CameraFollow>()->zoomPerFame, 2.0f);
          }},
+        {"a field set to a template file",
+         [](Edited& e) {
+             Object& shelf = e.at("Shelf");
+             ASSERT_NE(e.doc.addComponent(shelf, "OrloLine"), nullptr);
+             Component& line = *shelf.components().back();
+             ASSERT_TRUE(e.doc.change("Set Items", [&] {
+                 setField(e.doc.world(), line, "Items", Json::parse(R"([{"file": "diamond.json"}])"));
+             }));
+         },
+         [](Edited& e) {
+             EXPECT_NE(readText(e.file).find(R"("file": "diamond.json")"), std::string::npos) << readText(e.file);
+         }},
         {"place a template", [](Edited& e) { ASSERT_NE(e.doc.instantiate("diamond.json", &e.at("Shelf")), nullptr); },
          [](Edited& e) {
              EXPECT_NE(e.doc.find("Shelf/Diamond/Burst"), nullptr);

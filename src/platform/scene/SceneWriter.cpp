@@ -12,12 +12,29 @@ const char* const kObjectKeyOrder[] = {"name",     "id",    "active", "template"
 
 Json vecJson(const Vec3& v) { return FieldCodec<Vec3>::dump(v, DumpContext{}); }
 
+// The dump names a template file "templates/<file>"; a scene file says
+// {"file": "<file>"}, as the loader reads it.
+void asTemplateFiles(Json& v) {
+    if (v.is_array()) {
+        for (Json& e : v) asTemplateFiles(e);
+    } else if (v.is_string()) {
+        const std::string text = v.get<std::string>();
+        const std::string prefix = "templates/";
+        if (text.rfind(prefix, 0) == 0) v = Json{{"file", text.substr(prefix.size())}};
+    }
+}
+
 // The settings of a component as the dump writes them, with its flag. The
 // type is given: a fresh component made only for its defaults has none yet.
 Json settingsOf(const TypeInfo& type, const Component& c, const DumpContext& ctx) {
     Json fields = Json::object();
-    for (const auto& f : type.fields)
-        if (f->role == FieldRole::Setting) fields[f->name] = f->dump(c, ctx);
+    for (const auto& f : type.fields) {
+        if (f->role != FieldRole::Setting) continue;
+        Json v = f->dump(c, ctx);
+        const std::string kind = f->typeName();
+        if (kind.rfind("template", 0) == 0 || kind.rfind("list of template", 0) == 0) asTemplateFiles(v);
+        fields[f->name] = std::move(v);
+    }
     return Json{{"enabled", c.enabled()}, {"fields", std::move(fields)}};
 }
 
