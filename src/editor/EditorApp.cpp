@@ -1,10 +1,12 @@
 #include "editor/EditorApp.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -348,27 +350,37 @@ ViewportContext EditorApp::viewContext() {
     return ctx;
 }
 
-// The edited scene through the view's own camera, with its guide lines;
-// the pointer and keys reach the view when the panels do not want them (or
-// a drag that began in the view goes on over a panel).
+// The edited scene through the view's own camera, with its guide lines, in
+// the part of the window the panels leave; the pointer and keys reach the
+// view when the panels do not want them (or a drag that began in the view
+// goes on over a panel).
 void EditorApp::view(int w, int h) {
-    renderer_->setViewport(w, h);
-    if (!doc_.loaded()) {
-        renderer_->setViewOverride(std::nullopt);
-        renderer_->draw();
-        return;
-    }
+    glViewport(0, 0, w, h);
+    glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!doc_.loaded()) return;
+    const int vx = static_cast<int>(kHierarchyWidth), vy = static_cast<int>(kToolbarHeight);
+    const int vw = std::max(1, w - vx - static_cast<int>(kInspectorWidth));
+    const int vh = std::max(1, h - vy - static_cast<int>(kProblemsHeight));
+    renderer_->setViewport(vx, h - vy - vh, vw, vh);
     ViewportContext ctx = viewContext();
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool midDrag = viewport_.dragging() != Viewport::Drag::None;
+    ViewportInput in;
+    in.mouseX = io.MousePos.x - static_cast<float>(vx);
+    in.mouseY = io.MousePos.y - static_cast<float>(vy);
+    in.width = vw;
+    in.height = vh;
     if (!framed_) {
+        // The first input only gives the view its size, to frame the scene in.
+        ViewportInput sizeOnly;
+        sizeOnly.width = vw;
+        sizeOnly.height = vh;
+        viewport_.handleInput(sizeOnly, ctx);
         viewport_.frameScene(ctx);
         framed_ = true;
     }
-    const ImGuiIO& io = ImGui::GetIO();
-    const bool midDrag = viewport_.dragging() != Viewport::Drag::None;
     if (!io.WantCaptureMouse || midDrag) {
-        ViewportInput in;
-        in.mouseX = io.MousePos.x;
-        in.mouseY = io.MousePos.y;
         in.leftDown = io.MouseDown[0];
         in.leftPressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
         in.leftReleased = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
@@ -378,8 +390,6 @@ void EditorApp::view(int w, int h) {
         in.alt = io.KeyAlt;
         in.shift = io.KeyShift;
         in.ctrl = io.KeyCtrl;
-        in.width = w;
-        in.height = h;
         if (!io.WantCaptureKeyboard && !io.KeyCtrl) {
             if (ImGui::IsKeyPressed(SDL_SCANCODE_W, false)) in.key = 'w';
             if (ImGui::IsKeyPressed(SDL_SCANCODE_E, false)) in.key = 'e';
@@ -395,18 +405,18 @@ void EditorApp::view(int w, int h) {
     }
     // Where the move handle's x arrow is, for a script that drags it.
     if (throng::Object* sel = doc_.selected(); sel && log_.on() && viewport_.tool() == Tool::Move) {
-        const TransformHandle::Frame f = TransformHandle::frameOf(*sel, Tool::Move, viewport_.camera(), h);
+        const TransformHandle::Frame f = TransformHandle::frameOf(*sel, Tool::Move, viewport_.camera(), vh);
         const throng::Vec3 p = f.origin + f.axes[0] * (f.length * 0.6f);
         const throng::Vec4 clip =
-            viewport_.camera().projection(w, h) * viewport_.camera().view() * throng::Vec4(p, 1.0f);
+            viewport_.camera().projection(vw, vh) * viewport_.camera().view() * throng::Vec4(p, 1.0f);
         if (clip.w > 0) {
-            const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(w);
-            const float y = (0.5f - clip.y / clip.w * 0.5f) * static_cast<float>(h);
-            log_.place("handle:x", x, y);
+            const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(vw);
+            const float y = (0.5f - clip.y / clip.w * 0.5f) * static_cast<float>(vh);
+            log_.place("handle:x", x + static_cast<float>(vx), y + static_cast<float>(vy));
         }
     }
     ctx.selected = doc_.selected();
-    viewport_.prepareDraw(*renderer_, ctx, w, h);
+    viewport_.prepareDraw(*renderer_, ctx, vw, vh);
     renderer_->draw();
 }
 
@@ -561,6 +571,8 @@ int runEditor(const EditorOptions& o, std::ostream& out, std::ostream& err) {
     // The layout is fixed; nothing is written beside the scene.
     io.IniFilename = nullptr;
     ImGui::StyleColorsDark();
+    // The panels sit beside the view, not over it.
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 1.0f;
     ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window->sdlWindow()), window->glContext());
     ImGui_ImplOpenGL3_Init("#version 330");
     int status = 0;
