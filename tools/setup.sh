@@ -25,6 +25,8 @@ packages=(
     # the game window: OpenGL headers and libraries, Mesa's software driver for
     # windows without a GPU, and stb (header only: PNG screenshots, the font atlas)
     libgl-dev libegl-dev libgl1-mesa-dri libstb-dev
+    # the scene editor's panels (Dear ImGui, with its SDL2 and OpenGL 3 backends)
+    libimgui-dev
     # window tests: a virtual X display and real mouse input for the window
     xvfb xauth xdotool
     # the level tools and their tests, and the lint script's reading of the compile commands

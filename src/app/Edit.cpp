@@ -1,16 +1,13 @@
 #include "app/Edit.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 
+#include "app/AtomicFile.h"
 #include "app/Session.h"
 #include "game/GameComponents.h"
 #include "platform/core/Log.h"
@@ -48,50 +45,36 @@ void runCommand(throng::World& world, const throng::Scene& scene, const std::str
     if (!o) throw std::runtime_error("'" + c.path + "' names no object in this scene");
     throng::Component* comp = throng::detail::findComponentByName(*o, c.type);
     if (!comp) throw std::runtime_error("object '" + c.path + "' has no component '" + c.type + "'");
-    const throng::OperationDesc* op = comp->type().findOperation(c.command);
-    if (op && op->command) {
-        if (op->arity() != 0) throw std::runtime_error("command '" + c.command + "' takes arguments");
-        op->invoke(*comp, Json::array());
-        return;
-    }
-    // Every component can be reset, whether its table says so or not.
-    if (c.command == "Reset") {
-        throng::resetComponent(*comp);
-        return;
-    }
-    std::string offered;
-    for (const auto& d : comp->type().operations)
-        if (d->command) offered += (offered.empty() ? "" : ", ") + d->name;
-    throw std::runtime_error(c.type + " has no editor command '" + c.command +
-                             "' (its commands: " + (offered.empty() ? "Reset" : offered + ", Reset") + ")");
-}
-
-// Writes `text` to `target` whole or not at all: a temporary file in the
-// same folder, flushed, then renamed over the target.
-void writeAtomically(const fs::path& target, const std::string& text) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) throw std::runtime_error("cannot write in " + folder.string() + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            const std::string why = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            throw std::runtime_error("cannot write " + target.string() + ": " + why);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        ::unlink(temp.c_str());
-        throw std::runtime_error("cannot write " + target.string() + ": " + why);
-    }
+    runEditorCommand(*comp, c.command);
 }
 
 }  // namespace
+
+std::vector<std::string> editorCommandsOf(const throng::Component& c) {
+    std::vector<std::string> out;
+    for (const auto& d : c.type().operations)
+        if (d->command && d->arity() == 0) out.push_back(d->name);
+    // Every component can be reset, whether its table says so or not.
+    if (std::find(out.begin(), out.end(), "Reset") == out.end()) out.emplace_back("Reset");
+    return out;
+}
+
+void runEditorCommand(throng::Component& c, const std::string& command) {
+    const throng::OperationDesc* op = c.type().findOperation(command);
+    if (op && op->command) {
+        if (op->arity() != 0) throw std::runtime_error("command '" + command + "' takes arguments");
+        op->invoke(c, Json::array());
+        return;
+    }
+    if (command == "Reset") {
+        throng::resetComponent(c);
+        return;
+    }
+    std::string offered;
+    for (const std::string& name : editorCommandsOf(c)) offered += (offered.empty() ? "" : ", ") + name;
+    throw std::runtime_error(std::string(c.typeName()) + " has no editor command '" + command +
+                             "' (its commands: " + offered + ")");
+}
 
 int runEdit(const EditOptions& o, std::ostream& out, std::ostream& err) {
     std::ifstream in(o.scene, std::ios::binary);
@@ -128,7 +111,7 @@ int runEdit(const EditOptions& o, std::ostream& out, std::ostream& err) {
         for (int64_t i = 0; i < o.frames; ++i) world.runFrame(kEditFrameDt);
         const std::string written = writer.write();
         const fs::path target = o.out.empty() ? fs::path(o.scene) : fs::path(o.out);
-        writeAtomically(target, written);
+        writeFileAtomically(target, written);
         out << "throng edit: wrote " << target.string() << "\n";
     } catch (const std::exception& e) {
         err << "throng edit: " << o.scene << ": " << e.what() << "; nothing was written\n";

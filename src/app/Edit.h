@@ -13,7 +13,19 @@
 #include <string>
 #include <vector>
 
+namespace throng {
+class Component;
+}
+
 namespace app {
+
+// The editor commands a component offers, as its context menu lists them:
+// its table's commands that take no argument, then "Reset", which every
+// component has.
+std::vector<std::string> editorCommandsOf(const throng::Component& c);
+// Runs one of them on `c`; throws std::runtime_error saying what is wrong
+// (with the commands it does offer).
+void runEditorCommand(throng::Component& c, const std::string& command);
 
 struct EditOptions {
     std::string scene;              // a scene file on disk

@@ -5,6 +5,7 @@
 
 #include "app/Check.h"
 #include "app/Edit.h"
+#include "app/EditorCommand.h"
 #include "app/Play.h"
 #include "app/Simulate.h"
 #include "app/TrackSample.h"
@@ -92,6 +93,7 @@ int run(int argc, char** argv) {
     app::TrackSampleCommand trackSample(cli);
     app::CheckCommand check(cli);
     app::EditCommand edit(cli);
+    app::EditorCommand editorCmd(cli);
 
     try {
         cli.parse(argc, argv);
@@ -102,6 +104,7 @@ int run(int argc, char** argv) {
     if (trackSample.chosen()) return trackSample.run(std::cin, std::cout, std::cerr);
     if (check.chosen()) return check.run(assets, std::cout, std::cerr);
     if (edit.chosen()) return edit.run(assets, std::cout, std::cerr);
+    if (editorCmd.chosen()) return editorCmd.run(assets, std::cout, std::cerr);
     if (*simCmd) {
         if (!app::parseScreen(screen, sim.screenWidth, sim.screenHeight)) {
             std::cerr << "throng simulate: --screen '" << screen << "': expected WxH, e.g. 1080x1920\n";

@@ -53,6 +53,8 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool isLive() const;
     bool isDestroyed() const { return !life_->alive; }
+    // Its removal from the object is asked for and waits for the frame's end.
+    bool isRemovePending() const { return removePending_; }
 
     const LifeToken& lifeToken() const { return life_; }
 
@@ -109,6 +111,7 @@ private:
     bool created_ = false;  // onCreate has run
     bool live_ = false;     // onEnable has run without a matching onDisable
     bool started_ = false;  // onStart has run
+    bool removePending_ = false;
     int routineCount_ = 0;
     int32_t slots_[4] = {-1, -1, -1, -1};  // places in the world's callback lists
     uint32_t visits_[4] = {0, 0, 0, 0};    // the latest walk of each list that called it

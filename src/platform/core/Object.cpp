@@ -171,6 +171,11 @@ Component& Object::addComponentOfType(const TypeInfo& type) {
     return ref;
 }
 
+void Object::removeComponent(Component& c) {
+    THRONG_ASSERT(c.object_ == this, "removeComponent: the component is on another object");
+    world_->removeComponent(c);
+}
+
 void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
     THRONG_ASSERT(!isDestroyed(), "addComponent on a destroyed object");
     c->object_ = this;

@@ -117,6 +117,12 @@ public:
     }
     // Adds a component made by its type's factory (scene loading, cloning).
     Component& addComponentOfType(const TypeInfo& type);
+    // Takes `c` off this object, as destroying an object does: during a
+    // frame the removal takes effect at the frame's end (until then the
+    // component keeps its callbacks and its place), outside one at once.
+    // Then it is disabled, gets onDestroy if it was created, every Ref to it
+    // reads absent and it leaves components().
+    void removeComponent(Component& c);
 
     // For a final component class the lookup compares type records, not
     // dynamic_cast: runners ask what they touch every frame.

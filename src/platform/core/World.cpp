@@ -165,6 +165,13 @@ void World::endFrame() {
         for (auto& r : batch)
             if (Object* o = r.get()) destroyNow(*o);
     }
+    // Components taken off objects that live on; onDestroy may ask for more.
+    while (!pendingRemoval_.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingRemoval_);
+        for (auto& r : batch)
+            if (Component* c = r.get()) removeNow(*c);
+    }
     while (!endOfFrame_.empty()) {
         std::vector<std::function<void()>> batch;
         batch.swap(endOfFrame_);
@@ -180,6 +187,7 @@ void World::endFrame() {
 
 void World::freeTheDead() {
     graveyard_.clear();
+    removedComponents_.clear();
     retiredScenes_.clear();
 }
 
@@ -377,6 +385,36 @@ void World::destroy(Object& o, double delay) {
     if (o.destroyPending_) return;
     o.destroyPending_ = true;
     pendingDestroy_.emplace_back(o);
+}
+
+void World::removeComponent(Component& c) {
+    THRONG_ASSERT(&c.object().world() == this, "removeComponent: the component belongs to another world");
+    if (c.isDestroyed() || c.removePending_) return;
+    c.removePending_ = true;
+    if (inFrame_) {
+        pendingRemoval_.emplace_back(c);
+        return;
+    }
+    removeNow(c);
+    freeTheDead();
+}
+
+void World::removeNow(Component& c) {
+    routines_.cancelOwnedBy(c);
+    componentBecameInactive(c);
+    if (c.created_ && !c.isDestroyed()) c.onDestroy();
+    if (c.isDestroyed()) return;  // its object went in the callback
+    routines_.cancelOwnedBy(c);
+    removeFromLists(c);
+    c.live_ = false;
+    c.life_->alive = false;
+    auto& list = c.object_->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &c) {
+            removedComponents_.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
 }
 
 void World::destroyImmediate(Object& o) {

@@ -193,6 +193,9 @@ public:
     // The scene records held: loaded, hidden, and unloaded ones whose
     // objects are not freed yet (at the end of the frame).
     std::size_t sceneRecordCount() const { return allScenes_.size() + retiredScenes_.size(); }
+    // Takes a component off its object (see Object::removeComponent).
+    void removeComponent(Component& c);
+
     // Destroys every object of every loaded scene at once and forgets the
     // scenes (their records go with the destroyed objects, at the end of the
     // frame); objects marked to survive loads stay.
@@ -263,6 +266,7 @@ private:
     void componentBecameInactive(Component& c);
     void removeFromLists(Component& c);
     void destroyNow(Object& o);
+    void removeNow(Component& c);
     void collectSubtree(Object& o, std::vector<Object*>& out);
     void moveToGraveyard(const std::vector<Object*>& tree);
     void endFrame();
@@ -312,6 +316,9 @@ private:
     }
 
     std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<Ref<Component>> pendingRemoval_;
+    // Removed components, freed with the graveyard.
+    std::vector<std::unique_ptr<Component>> removedComponents_;
     struct Delayed {
         double at;
         Ref<Object> object;

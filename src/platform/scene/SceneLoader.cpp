@@ -13,6 +13,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/Table.h"
@@ -508,13 +509,15 @@ struct SceneLoader::LoadScope {
 };
 
 Scene* SceneLoader::build(std::string_view file, int buildIndex, bool replace, const std::filesystem::path* external,
-                          bool start) {
+                          bool start, const std::string* text) {
     const LoadScope scope(*this);
     const std::string fileText(file);
     Json doc;
     try {
-        doc = external ? readJsonFile(*external, fileText) : assets_.readJson(file);
+        doc = text ? parseJson(*text, fileText) : external ? readJsonFile(*external, fileText) : assets_.readJson(file);
     } catch (const AssetError& e) {
+        throw SceneLoadError({e.what()});
+    } catch (const JsonReadError& e) {
         throw SceneLoadError({e.what()});
     }
     std::string name = std::filesystem::path(fileText).stem().string();
@@ -539,6 +542,10 @@ Scene* SceneLoader::build(std::string_view file, int buildIndex, bool replace, c
 Scene& SceneLoader::loadReplacing(std::string_view file, int buildIndex) { return *build(file, buildIndex, true); }
 Scene& SceneLoader::loadReplacingPath(const std::filesystem::path& path, int buildIndex) {
     return *build(path.string(), buildIndex, true, &path);
+}
+
+Scene& SceneLoader::loadReplacingText(const std::filesystem::path& path, const std::string& text, int buildIndex) {
+    return *build(path.string(), buildIndex, true, &path, true, &text);
 }
 
 void SceneLoader::checkPath(const std::filesystem::path& path) { build(path.string(), -1, false, &path, false); }

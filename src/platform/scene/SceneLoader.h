@@ -49,6 +49,9 @@ public:
     // as a test scenario); the assets it names still come from the assets
     // folder.
     Scene& loadReplacingPath(const std::filesystem::path& path, int buildIndex = -1);
+    // The same for the text of such a file held in memory (an editor's
+    // undo step): problems name `path` as if the text were read from it.
+    Scene& loadReplacingText(const std::filesystem::path& path, const std::string& text, int buildIndex = -1);
     // Reads and builds a file from anywhere on disk as loadReplacingPath
     // would, then discards it: nothing is created or replaced. Throws
     // SceneLoadError with every problem of the file.
@@ -66,7 +69,7 @@ private:
     friend class SceneBuilder;
     struct LoadScope;
     Scene* build(std::string_view file, int buildIndex, bool replace, const std::filesystem::path* external = nullptr,
-                 bool start = true);
+                 bool start = true, const std::string* text = nullptr);
     // "templates/runner.json" for "runner.json"; throws AssetError for a
     // name that leaves assets/templates/.
     std::string templateKey(const std::string& name) const;

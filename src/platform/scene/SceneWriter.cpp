@@ -12,12 +12,29 @@ const char* const kObjectKeyOrder[] = {"name",     "id",    "active", "template"
 
 Json vecJson(const Vec3& v) { return FieldCodec<Vec3>::dump(v, DumpContext{}); }
 
+// The dump names a template file "templates/<file>"; a scene file says
+// {"file": "<file>"}, as the loader reads it.
+void asTemplateFiles(Json& v) {
+    if (v.is_array()) {
+        for (Json& e : v) asTemplateFiles(e);
+    } else if (v.is_string()) {
+        const std::string text = v.get<std::string>();
+        const std::string prefix = "templates/";
+        if (text.rfind(prefix, 0) == 0) v = Json{{"file", text.substr(prefix.size())}};
+    }
+}
+
 // The settings of a component as the dump writes them, with its flag. The
 // type is given: a fresh component made only for its defaults has none yet.
 Json settingsOf(const TypeInfo& type, const Component& c, const DumpContext& ctx) {
     Json fields = Json::object();
-    for (const auto& f : type.fields)
-        if (f->role == FieldRole::Setting) fields[f->name] = f->dump(c, ctx);
+    for (const auto& f : type.fields) {
+        if (f->role != FieldRole::Setting) continue;
+        Json v = f->dump(c, ctx);
+        const std::string kind = f->typeName();
+        if (kind.rfind("template", 0) == 0 || kind.rfind("list of template", 0) == 0) asTemplateFiles(v);
+        fields[f->name] = std::move(v);
+    }
     return Json{{"enabled", c.enabled()}, {"fields", std::move(fields)}};
 }
 
@@ -47,6 +64,16 @@ SceneWriter::SceneWriter(World& world, const Scene& scene, SceneLoader& loader, 
     if (!objects.is_array() || objects.size() != scene_.roots.size())
         throw SceneWriteError("the text is not the file the scene was loaded from");
     for (std::size_t i = 0; i < objects.size(); ++i) remember(*scene_.roots[i], &objects[i]);
+}
+
+void SceneWriter::addInstance(const Object& o, const std::string& file) {
+    placedEntries_.push_back(Json{{"name", o.name()}, {"instance", file}});
+    remember(o, &placedEntries_.back());
+}
+
+bool SceneWriter::isTemplateOwn(const Object& o) const {
+    auto it = loaded_.find(o.lifeToken().get());
+    return it != loaded_.end() && !it->second.entry;
 }
 
 Json SceneWriter::snapshot(const Object& o) const {
@@ -82,7 +109,7 @@ void SceneWriter::checkTemplateOwn(const Object& o) const {
     const bool same = it != loaded_.end() && it->second.name == o.name() && it->second.active == o.activeSelf() &&
                       it->second.position == o.localPosition() && it->second.euler == o.localEulerAngles() &&
                       it->second.scale == o.localScale() && loadedComponents_.at(it->first) == snapshot(o);
-    if (!same)
+    if (!same && !keepTemplateOwn_)
         throw SceneWriteError("object '" + world_.pathOf(o) +
                               "': comes from its template, and a scene file cannot change a template's own "
                               "objects (change the template, or the instance's own entry)");

@@ -11,6 +11,7 @@
 // objects with the settings that differ from their type's defaults. A scene
 // written with nothing changed is its file, byte for byte.
 
+#include <list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,21 @@ public:
     // The scene as it stands now, as file text. Throws SceneWriteError.
     std::string write() const;
 
+    // `o` was just cloned from the template file `file` (as under
+    // assets/templates/, "diamond.json") into the scene: it is written as
+    // an instance of it, with only what changes from the template, as if
+    // the file had placed it.
+    void addInstance(const Object& o, const std::string& file);
+    // Whether `o` is one of a template's own objects inside an instance,
+    // which the scene file cannot change, move or remove.
+    bool isTemplateOwn(const Object& o) const;
+    // By default a change to such an object is an error (write throws). An
+    // editor, whose designer cannot touch those objects, sets this: what the
+    // game's own code changes in them while the scene is edited (a gate's
+    // label drawn from its value) is derived, and is written as the
+    // template has it. Moving, adding or removing them stays an error.
+    void keepTemplateOwnAsLoaded(bool on) { keepTemplateOwn_ = on; }
+
 private:
     struct Loaded {
         LifeToken life;              // keeps the key's address from being reused
@@ -59,6 +75,10 @@ private:
     std::map<const void*, Loaded> loaded_;  // by the object's life token
     // Each loaded object's components: their enabled flags and settings.
     std::map<const void*, Json> loadedComponents_;
+    // The entries of instances placed since the load (addInstance); a list,
+    // so the records' pointers into it stay put.
+    std::list<Json> placedEntries_;
+    bool keepTemplateOwn_ = false;
 };
 
 }  // namespace throng

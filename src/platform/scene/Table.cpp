@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/SceneManager.h"
 
 namespace throng {
 
@@ -179,8 +180,19 @@ public:
         if (!o) throw FieldError("'" + std::string(ref) + "' names no object");
         return o;
     }
-    Object* loadTemplateFile(std::string_view) override {
-        throw FieldError("template files are named in scene files, not set directly");
+    // Through the world's own scene loader, which keeps each template file
+    // once (an editor setting a field to one, say).
+    Object* loadTemplateFile(std::string_view file) override {
+        SceneManager* scenes = SceneManager::find(w_);
+        if (!scenes) throw FieldError("this world has no assets folder to load template files from");
+        try {
+            return &scenes->loader().templateFile(file);
+        } catch (const SceneLoadError& e) {
+            throw FieldError("template file '" + std::string(file) +
+                             "' does not load: " + (e.problems.empty() ? std::string() : e.problems.front()));
+        } catch (const AssetError& e) {
+            throw FieldError(e.what());
+        }
     }
 
 private:

@@ -369,6 +369,9 @@ public:
     virtual void load(Component& c, const Json& j, LoadContext& ctx) const = 0;
     virtual void copy(Component& dst, const Component& src, const CloneMap& map) const = 0;
     virtual std::string typeName() const = 0;
+    // The names an enumeration field (or a list of one) takes, in order;
+    // empty for any other kind. The inspector offers them in a combo.
+    virtual std::vector<std::string> choices() const = 0;
 
     std::string name;
     FieldRole role;
@@ -382,6 +385,23 @@ public:
     // FieldError (a name that must be in a table, say).
     std::function<void(const Json&)> check;
 };
+
+namespace detail {
+template <class M, class = void>
+struct ChoicesOf {
+    static std::vector<std::string> get() { return {}; }
+};
+template <class E>
+struct ChoicesOf<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::value>> {
+    static std::vector<std::string> get() {
+        std::vector<std::string> out;
+        for (auto n : EnumNames<E>::names) out.emplace_back(n);
+        return out;
+    }
+};
+template <class E>
+struct ChoicesOf<std::vector<E>> : ChoicesOf<E> {};
+}  // namespace detail
 
 template <class C, class B, class M>
 class MemberField final : public FieldDesc {
@@ -397,6 +417,7 @@ public:
         FieldCodec<M>::copy(static_cast<C&>(dst).*member_, static_cast<const C&>(src).*member_, map);
     }
     std::string typeName() const override { return FieldCodec<M>::typeName(); }
+    std::vector<std::string> choices() const override { return detail::ChoicesOf<M>::get(); }
 
 private:
     M B::*member_;

@@ -110,6 +110,13 @@ TEST(EditMode, EditedWorldStepsNoPhysics) {
     EXPECT_EQ(world.physicsStepCount(), 0);
 }
 
+TEST(EditMode, TheGameIsToldItIsNotPlaying) {
+    World played, edited;
+    edited.setMode(WorldMode::Edit);
+    EXPECT_TRUE(played.app().isPlaying);
+    EXPECT_FALSE(edited.app().isPlaying);
+}
+
 TEST(EditMode, AddingOrResettingWhileEditingRunsTheResetHook) {
     CallLog log;
     World world;

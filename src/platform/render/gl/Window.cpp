@@ -26,6 +26,7 @@ struct GlWindow::Impl {
     // Owned by the world `show` was given.
     GlRenderer* renderer = nullptr;
     int viewportWidth = 0, viewportHeight = 0;
+    std::function<bool(const void*)> hook;
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -122,6 +123,7 @@ bool GlWindow::pumpEvents() {
                             Vec2(static_cast<float>(dw), static_cast<float>(dh)));
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (impl_->hook && impl_->hook(&e)) continue;
         if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
             (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE))
             open = false;
@@ -142,6 +144,14 @@ bool GlWindow::pumpEvents() {
     }
     return open;
 }
+
+void GlWindow::setEventHook(std::function<bool(const void*)> hook) { impl_->hook = std::move(hook); }
+
+void* GlWindow::sdlWindow() const { return impl_->window; }
+
+void* GlWindow::glContext() const { return impl_->context; }
+
+void GlWindow::stopShowing() { impl_->renderer = nullptr; }
 
 void GlWindow::show(World& world) {
     auto renderer = std::make_unique<GlRenderer>(world);

@@ -5,6 +5,7 @@
 // which is how screenshots are taken in CI.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,19 @@ public:
     void swap() override;
     // Waits until GL has carried out everything asked of it (for timing).
     void finish();
+    // An editor's interface sees each event first, as SDL's `const
+    // SDL_Event*` (untyped, so that SDL stays out of this header); when the
+    // hook returns true the window does nothing more with it. The game
+    // sets none, and the window behaves as described above.
+    void setEventHook(std::function<bool(const void* sdlEvent)> hook);
+    // The SDL_Window and its GL context, for an interface library that
+    // draws into the window (untyped for the same reason).
+    void* sdlWindow() const;
+    void* glContext() const;
+    // Forgets the renderer `show` added, whose world is about to go, so
+    // that the window can show another world later (a play inside the
+    // editor, then the edited scene again).
+    void stopShowing();
     // What was drawn since the last swap, as rows of RGB bytes from the top.
     bool readPixels(std::vector<uint8_t>& rgb, std::string& error) const;
     // The same, written as a PNG.
