@@ -60,7 +60,8 @@ void ensureVolume(throng::Object& o) {
 throng::Vec3 jitter(throng::Random& random, const throng::Vec3& bound);
 
 // In play, after a run: the lattice and its volume step out at the end of
-// the frame. The engine removes no component, so both are switched off.
+// the frame, switched off rather than removed: outside a frame a removal
+// is at once, and would free the lattice while its own Run is on the stack.
 void retireAfterRun(throng::Component& lattice, throng::Collider* volume);
 
 }  // namespace layout_toolkit
