@@ -372,12 +372,16 @@ void EditorApp::view(int w, int h) {
     in.width = vw;
     in.height = vh;
     if (!framed_) {
-        // The first input only gives the view its size, to frame the scene in.
+        // The first input only gives the view its size, to frame in it the
+        // object the editor was opened on, or else the whole scene.
         ViewportInput sizeOnly;
         sizeOnly.width = vw;
         sizeOnly.height = vh;
         viewport_.handleInput(sizeOnly, ctx);
-        viewport_.frameScene(ctx);
+        if (ctx.selected)
+            viewport_.frameSelection(ctx);
+        else
+            viewport_.frameScene(ctx);
         framed_ = true;
     }
     if (!io.WantCaptureMouse || midDrag) {

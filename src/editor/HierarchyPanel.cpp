@@ -37,6 +37,9 @@ void HierarchyPanel::row(EditorDocument& doc, ActionLog& log, Object& o) {
     ImGuiTreeNodeFlags flags =
         ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (o.childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
+    // A selection made elsewhere (a click in the view, --select) is shown:
+    // the rows above it open once, and stay as the designer leaves them.
+    if (reveal_ && reveal_ != &o && reveal_->isDescendantOf(o)) ImGui::SetNextItemOpen(true);
     if (doc.selected() == &o) flags |= ImGuiTreeNodeFlags_Selected;
     bool open = false;
     if (renaming_ == path) {
@@ -141,6 +144,8 @@ void HierarchyPanel::draw(EditorDocument& doc, ActionLog& log, float x, float y,
     }
     Object* sel = doc.selected();
     throng::Ref<Object> selRef(sel);
+    reveal_ = sel != revealed_.get() ? sel : nullptr;
+    revealed_ = selRef;
     if (ImGui::Button("Add")) {
         pending_ = [&doc, &log, selRef, hadSel = sel != nullptr] {
             if (hadSel && !selRef) return;

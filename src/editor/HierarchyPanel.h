@@ -30,6 +30,10 @@ private:
     std::string renaming_;  // the path of the object being renamed
     std::string nameBuffer_;
     bool focusRename_ = false;
+    // The selection as the last frame drew it, and this frame's new one to
+    // open the rows above.
+    throng::Ref<throng::Object> revealed_;
+    throng::Object* reveal_ = nullptr;
     // Asked during the walk, done after it: the tree is not changed under it.
     std::function<void()> pending_;
 };
