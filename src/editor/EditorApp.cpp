@@ -21,6 +21,7 @@
 #include "app/Session.h"
 #include "editor/ActionLog.h"
 #include "editor/EditorDocument.h"
+#include "editor/FixedPanel.h"
 #include "editor/HierarchyPanel.h"
 #include "editor/InspectorPanel.h"
 #include "editor/SplineEditing.h"
@@ -245,11 +246,7 @@ void EditorApp::keys() {
 }
 
 void EditorApp::toolbar(float w) {
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(w, kToolbarHeight));
-    ImGui::Begin("Toolbar", nullptr,
-                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                     ImGuiWindowFlags_NoScrollbar);
+    beginFixedPanel("Toolbar", 0, 0, w, kToolbarHeight, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar);
     if (play_) {
         if (button("Stop", "Back to the scene as it was at Play (Escape)")) stopPlay();
         ImGui::SameLine();
@@ -293,10 +290,7 @@ void EditorApp::toolbar(float w) {
 }
 
 void EditorApp::problems(float y, float w) {
-    ImGui::SetNextWindowPos(ImVec2(kHierarchyWidth, y));
-    ImGui::SetNextWindowSize(ImVec2(w - kHierarchyWidth - kInspectorWidth, kProblemsHeight));
-    ImGui::Begin("Problems", nullptr,
-                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+    beginFixedPanel("Problems", kHierarchyWidth, y, w - kHierarchyWidth - kInspectorWidth, kProblemsHeight);
     if (doc_.problems().empty())
         ImGui::TextDisabled("No problems");
     else if (ImGui::SmallButton("Clear"))

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/FixedPanel.h"
+
 namespace editor {
 
 using throng::Object;
@@ -133,10 +135,7 @@ void HierarchyPanel::row(EditorDocument& doc, ActionLog& log, Object& o) {
 }
 
 void HierarchyPanel::draw(EditorDocument& doc, ActionLog& log, float x, float y, float w, float h) {
-    ImGui::SetNextWindowPos(ImVec2(x, y));
-    ImGui::SetNextWindowSize(ImVec2(w, h));
-    ImGui::Begin("Hierarchy", nullptr,
-                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+    beginFixedPanel("Hierarchy", x, y, w, h);
     if (!doc.loaded()) {
         ImGui::TextWrapped("The scene did not load: see the problems below.");
         ImGui::End();

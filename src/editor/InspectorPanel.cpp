@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Edit.h"
+#include "editor/FixedPanel.h"
 #include "editor/HierarchyPanel.h"
 #include "platform/scene/Table.h"
 
@@ -427,10 +428,7 @@ void InspectorPanel::addComponentButton(EditorDocument& doc, ActionLog& log, Obj
 }
 
 void InspectorPanel::draw(EditorDocument& doc, ActionLog& log, float x, float y, float w, float h) {
-    ImGui::SetNextWindowPos(ImVec2(x, y));
-    ImGui::SetNextWindowSize(ImVec2(w, h));
-    ImGui::Begin("Inspector", nullptr,
-                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+    beginFixedPanel("Inspector", x, y, w, h);
     Object* o = doc.selected();
     if (!o) {
         ImGui::TextDisabled("Nothing selected");
