@@ -192,11 +192,7 @@ void HierarchyPanel::draw(EditorDocument& doc, ActionLog& log, float x, float y,
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) doc.select(nullptr);
     ImGui::EndChild();
     ImGui::End();
-    if (pending_) {
-        std::function<void()> fn = std::move(pending_);
-        pending_ = nullptr;
-        fn();
-    }
+    runDeferred(pending_);
 }
 
 }  // namespace editor

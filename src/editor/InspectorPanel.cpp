@@ -446,11 +446,7 @@ void InspectorPanel::draw(EditorDocument& doc, ActionLog& log, float x, float y,
         ImGui::PopItemWidth();
     }
     ImGui::End();
-    if (pending_) {
-        std::function<void()> fn = std::move(pending_);
-        pending_ = nullptr;
-        fn();
-    }
+    runDeferred(pending_);
 }
 
 }  // namespace editor
