@@ -394,9 +394,8 @@ struct ChoicesOf {
 template <class E>
 struct ChoicesOf<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::value>> {
     static std::vector<std::string> get() {
-        std::vector<std::string> out;
-        for (auto n : EnumNames<E>::names) out.emplace_back(n);
-        return out;
+        const auto& names = EnumNames<E>::names;
+        return std::vector<std::string>(names.begin(), names.end());
     }
 };
 template <class E>
