@@ -297,12 +297,19 @@ TEST(SettingsStore, AKillAtAnyMomentLeavesAWholeFileThatNeverGoesBack) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> pauseUs(0, 4000);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    // Up to 300 kills in 8 s, but never fewer than 100: on a loaded machine
+    // (or under the sanitizers) each fork is slow, and the test is about the
+    // moments the kills land on, not how many fit in a time. The long limit
+    // only keeps a hang from running on.
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(8), limit = start + std::chrono::seconds(180);
 
     fs::path tmp = file;
     tmp += ".tmp";
     int last = 0, kills = 0, midWrite = 0;
-    for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    for (; kills < 300; ++kills) {
+        const auto now = std::chrono::steady_clock::now();
+        if ((now >= deadline && kills >= 100) || now >= limit) break;
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
