@@ -124,14 +124,30 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
     Random& random = world().random();
     constexpr float kHalfRadians = 3.14159265358979f / 360.0f;
 
+    // A draw over [-0, 0] always gives +0, so a draw with a zero bound only
+    // has to move the generator on: an integer draw over the one value 0
+    // takes exactly one number from it and does no float work.
+    const auto draw = [&random](float bound) {
+        if (bound == 0.0f) {
+            random.range(0, 1);
+            return 0.0f;
+        }
+        return random.range(-bound, bound);
+    };
+
     for (int i = 0; i < n; ++i) {
         // Seven draws per child in a fixed order, bounds of 0 included, so a
-        // seed lays out the same ring whatever the settings.
-        const float j = random.range(-jBound, jBound);
-        const Vec3 P(random.range(-pBound.x, pBound.x), random.range(-pBound.y, pBound.y),
-                     random.range(-pBound.z, pBound.z));
-        const Vec3 O(random.range(-oBound.x, oBound.x), random.range(-oBound.y, oBound.y),
-                     random.range(-oBound.z, oBound.z));
+        // seed lays out the same ring whatever the settings. Each vector's
+        // axes are drawn z first, one statement each, so no compiler's
+        // choice of argument order can change the ring.
+        const float j = draw(jBound);
+        Vec3 P, O;
+        P.z = draw(pBound.z);
+        P.y = draw(pBound.y);
+        P.x = draw(pBound.x);
+        O.z = draw(oBound.z);
+        O.y = draw(oBound.y);
+        O.x = draw(oBound.x);
         const float theta = a0 + (S + j) * static_cast<float>(i);
 
         // One sine and cosine of the half angle give both the place on the

@@ -180,6 +180,49 @@ TEST(CircleRing, RandomBoundsVaryTheRingEveryFrameWithinTheirLimits) {
     }
 }
 
+TEST(CircleRing, EachChildTakesSevenDrawsInAFixedOrderWhateverTheBounds) {
+    // Per child: the step's change, then the shift's z, y and x, then the
+    // turn's z, y and x. A zero bound still takes its number.
+    struct Case {
+        float step;
+        Vec3 shift, turn;
+    };
+    const Case cases[] = {
+        {0.5f, Vec3(0.1f, 0.2f, 0.3f), Vec3(10, 20, 30)},
+        {0.0f, Vec3(0.0f, 0.2f, 0.0f), Vec3(0, 0, 30)},
+        {0.0f, Vec3(0.0f), Vec3(0.0f)},
+    };
+    for (const Case& k : cases) {
+        Ring ring(2, 2);
+        ring.positioner->m_PositionType = Position::Angle;
+        ring.positioner->CirclePositionValue = 0.25f;  // 90 degrees
+        ring.positioner->RandomCirclePositionOffset = k.step;
+        ring.positioner->RandomPositionOffset = k.shift;
+        ring.positioner->RandomOrientationOffset = k.turn;
+        ring.positioner->m_OrientationType = Orientation::Fixed;
+        Random expected = ring.world.random();
+        ring.positioner->ApplyPositioning();
+
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const float j = expected.range(-90.0f * k.step, 90.0f * k.step);
+            Vec3 shift, turn;
+            shift.z = expected.range(-k.shift.z, k.shift.z);
+            shift.y = expected.range(-k.shift.y, k.shift.y);
+            shift.x = expected.range(-k.shift.x, k.shift.x);
+            turn.z = expected.range(-k.turn.z, k.turn.z);
+            turn.y = expected.range(-k.turn.y, k.turn.y);
+            turn.x = expected.range(-k.turn.x, k.turn.x);
+            const float theta = glm::radians((90.0f + j) * static_cast<float>(i));
+            EXPECT_VEC3_NEAR(ring.child(i).localPosition(),
+                             Vec3(2.0f * std::sin(theta), 0.0f, 2.0f * std::cos(theta)) + shift);
+            EXPECT_QUAT_SAME_ROTATION(ring.child(i).localRotation(), vec::fromEuler(turn));
+        }
+        // The generator is left where fourteen draws leave it.
+        EXPECT_EQ(ring.world.random().range(0, 1 << 30), expected.range(0, 1 << 30));
+    }
+}
+
 TEST(CircleRing, OnlyAnEnabledRealtimePositionerMovesTheChildrenEachFrame) {
     Ring ring(2, 2);
     ring.world.runFrame(kFrameDt);
