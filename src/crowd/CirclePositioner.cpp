@@ -137,17 +137,17 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
 
     for (int i = 0; i < n; ++i) {
         // Seven draws per child in a fixed order, bounds of 0 included, so a
-        // seed lays out the same ring whatever the settings. Each vector's
-        // axes are drawn z first, one statement each, so no compiler's
-        // choice of argument order can change the ring.
+        // seed lays out the same ring whatever the settings: j, then each
+        // vector's x, y and z, one statement each, so no compiler's choice
+        // of argument order can change the ring.
         const float j = draw(jBound);
         Vec3 P, O;
-        P.z = draw(pBound.z);
-        P.y = draw(pBound.y);
         P.x = draw(pBound.x);
-        O.z = draw(oBound.z);
-        O.y = draw(oBound.y);
+        P.y = draw(pBound.y);
+        P.z = draw(pBound.z);
         O.x = draw(oBound.x);
+        O.y = draw(oBound.y);
+        O.z = draw(oBound.z);
         const float theta = a0 + (S + j) * static_cast<float>(i);
 
         // One sine and cosine of the half angle give both the place on the

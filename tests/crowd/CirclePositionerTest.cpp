@@ -181,8 +181,8 @@ TEST(CircleRing, RandomBoundsVaryTheRingEveryFrameWithinTheirLimits) {
 }
 
 TEST(CircleRing, EachChildTakesSevenDrawsInAFixedOrderWhateverTheBounds) {
-    // Per child: the step's change, then the shift's z, y and x, then the
-    // turn's z, y and x. A zero bound still takes its number.
+    // Per child: the step's change, then the shift's x, y and z, then the
+    // turn's x, y and z. A zero bound still takes its number.
     struct Case {
         float step;
         Vec3 shift, turn;
@@ -207,12 +207,12 @@ TEST(CircleRing, EachChildTakesSevenDrawsInAFixedOrderWhateverTheBounds) {
             SCOPED_TRACE(i);
             const float j = expected.range(-90.0f * k.step, 90.0f * k.step);
             Vec3 shift, turn;
-            shift.z = expected.range(-k.shift.z, k.shift.z);
-            shift.y = expected.range(-k.shift.y, k.shift.y);
             shift.x = expected.range(-k.shift.x, k.shift.x);
-            turn.z = expected.range(-k.turn.z, k.turn.z);
-            turn.y = expected.range(-k.turn.y, k.turn.y);
+            shift.y = expected.range(-k.shift.y, k.shift.y);
+            shift.z = expected.range(-k.shift.z, k.shift.z);
             turn.x = expected.range(-k.turn.x, k.turn.x);
+            turn.y = expected.range(-k.turn.y, k.turn.y);
+            turn.z = expected.range(-k.turn.z, k.turn.z);
             const float theta = glm::radians((90.0f + j) * static_cast<float>(i));
             EXPECT_VEC3_NEAR(ring.child(i).localPosition(),
                              Vec3(2.0f * std::sin(theta), 0.0f, 2.0f * std::cos(theta)) + shift);
