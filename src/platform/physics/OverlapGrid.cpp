@@ -27,15 +27,26 @@ int cellOf(float v) {
     return static_cast<int>(std::clamp(cell, -kEdge, kEdge));
 }
 
+struct CellRange {
+    int x0, x1, z0, z1;
+    bool single() const { return x0 == x1 && z0 == z1; }
+};
+
 // Columns over the ground plane: the game's colliders spread along x and z
 // and hardly in height, so height is left to the exact test.
-template <class Fn>
-void forCells(const Vec3& p, float reach, Fn&& fn) {
-    const int x0 = cellOf(p.x - reach), x1 = cellOf(p.x + reach);
-    const int z0 = cellOf(p.z - reach), z1 = cellOf(p.z + reach);
-    for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) fn(bucketOf(x, 0, z));
+CellRange cellsOf(const Vec3& p, float reach) {
+    return CellRange{cellOf(p.x - reach), cellOf(p.x + reach), cellOf(p.z - reach), cellOf(p.z + reach)};
 }
+
+template <class Fn>
+void forCells(const CellRange& cells, Fn&& fn) {
+    for (int x = cells.x0; x <= cells.x1; ++x)
+        for (int z = cells.z0; z <= cells.z1; ++z) fn(bucketOf(x, 0, z));
+}
+
+// The bucket's slot at first probe. Buckets are hashes already: their low
+// bits spread well enough.
+uint32_t homeOf(uint32_t bucket, uint32_t mask) { return bucket & mask; }
 
 }  // namespace
 
@@ -43,45 +54,93 @@ void OverlapGrid::rebuild(const std::vector<Collider*>& colliders) {
     entries_.clear();
     large_.clear();
     hot_.clear();
+    std::size_t cellCount = 0;  // bounds the buckets in use
     for (Collider* c : colliders) {
         // Everything from the world matrix, computed once per collider.
         const Mat4& m = c->object().localToWorld();
         const Vec3 axisX(m[0]), axisY(m[1]), axisZ(m[2]);
-        const Vec3 scale(glm::length(axisX), glm::length(axisY), glm::length(axisZ));
-        Entry e;
+        Entry e{};
         e.c = c;
         e.centre = Vec3(m * Vec4(c->center, 1.0f));
         e.sphere = c->shape() == Collider::Shape::Sphere;
         if (e.sphere) {
-            e.radius = static_cast<const SphereCollider*>(c)->radius * std::max(scale.x, std::max(scale.y, scale.z));
-            e.half = Vec3(0.0f);
-            e.inverseRotation = glm::mat3(1.0f);
+            // The largest scale, as the square root of the largest square
+            // (the same number: the root is monotonic and rounded exactly).
+            const float scale2 =
+                std::max(glm::dot(axisX, axisX), std::max(glm::dot(axisY, axisY), glm::dot(axisZ, axisZ)));
+            e.radius = static_cast<const SphereCollider*>(c)->radius * std::sqrt(scale2);
         } else {
+            const Vec3 scale(glm::length(axisX), glm::length(axisY), glm::length(axisZ));
             e.half = c->halfExtents();
             e.radius = glm::length(e.half);
             const glm::mat3 rotation(scale.x > 0 ? axisX / scale.x : axisX, scale.y > 0 ? axisY / scale.y : axisY,
                                      scale.z > 0 ? axisZ / scale.z : axisZ);
             e.inverseRotation = glm::transpose(rotation);
         }
-        if (e.radius > kGridMax) large_.push_back(static_cast<uint32_t>(entries_.size()));
+        if (e.radius > kGridMax) {
+            large_.push_back(static_cast<uint32_t>(entries_.size()));
+        } else {
+            const CellRange cells = cellsOf(e.centre, e.radius);
+            if (cells.x0 <= cells.x1 && cells.z0 <= cells.z1)
+                cellCount += static_cast<std::size_t>(cells.x1 - cells.x0 + 1) *
+                             static_cast<std::size_t>(cells.z1 - cells.z0 + 1);
+        }
         c->gridIndex_ = static_cast<int32_t>(entries_.size());
         hot_.push_back(Hot{e.centre, e.sphere ? e.radius : -e.radius});
         entries_.push_back(e);
     }
-    // Each small collider in every cell its bounding sphere touches, by a
-    // counting sort.
+
+    // A table at most half full, grown when a snapshot needs more and
+    // otherwise reused as it is: a new generation empties every slot.
+    uint32_t size = 16;
+    while (size < 2 * cellCount) size *= 2;
+    if (slots_.size() < size) slots_.resize(size, Slot{0, 0, 0, 0, 0});
+    mask_ = size - 1;
+    if (++generation_ == 0) {
+        for (Slot& s : slots_) s.generation = 0;
+        generation_ = 1;
+    }
+
+    // Each small collider once in every bucket its bounding sphere's cells
+    // hash to, by a counting sort that keeps entry order in each bucket.
+    constexpr uint32_t kNone = ~0u;
+    pairs_.clear();
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.radius > kGridMax) continue;
+        forCells(cellsOf(e.centre, e.radius), [&](uint32_t b) {
+            uint32_t s = homeOf(b, mask_);
+            while (slots_[s].generation == generation_ && slots_[s].bucket != b) s = (s + 1) & mask_;
+            Slot& slot = slots_[s];
+            if (slot.generation != generation_) slot = Slot{b, generation_, 0, 0, kNone};
+            if (slot.last == i) return;  // two of its cells share the bucket
+            slot.last = i;
+            ++slot.end;
+            pairs_.push_back(Pair{s, i});
+        });
+    }
+    uint32_t offset = 0;
+    for (uint32_t s = 0; s <= mask_; ++s) {
+        Slot& slot = slots_[s];
+        if (slot.generation != generation_) continue;
+        slot.start = offset;
+        offset += slot.end;
+        slot.end = slot.start;
+    }
+    cellEntries_.resize(offset);
+    for (const Pair& p : pairs_) cellEntries_[slots_[p.slot].end++] = p.entry;
+
     alive_.assign(entries_.size(), 1);
-    bucketStart_.assign(kBuckets + 1, 0);
-    for (const Entry& e : entries_)
-        if (e.radius <= kGridMax) forCells(e.centre, e.radius, [&](uint32_t b) { ++bucketStart_[b + 1]; });
-    for (uint32_t b = 0; b < kBuckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    cellEntries_.resize(bucketStart_[kBuckets]);
-    fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (uint32_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].radius <= kGridMax)
-            forCells(entries_[i].centre, entries_[i].radius, [&](uint32_t b) { cellEntries_[fill_[b]++] = i; });
     stamps_.assign(entries_.size(), 0);
     stamp_ = 0;
+}
+
+const OverlapGrid::Slot* OverlapGrid::find(uint32_t bucket) const {
+    for (uint32_t s = homeOf(bucket, mask_);; s = (s + 1) & mask_) {
+        const Slot& slot = slots_[s];
+        if (slot.generation != generation_) return nullptr;
+        if (slot.bucket == bucket) return &slot;
+    }
 }
 
 void OverlapGrid::forget(Collider& c) {
@@ -111,10 +170,6 @@ std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& o
     auto take = [&](uint32_t i) {
         if (alive_[i]) out.push_back(entries_[i].c);  // not disabled or gone since the snapshot
     };
-    if (++stamp_ == 0) {
-        std::fill(stamps_.begin(), stamps_.end(), 0);
-        stamp_ = 1;
-    }
     const double span = (std::floor((p.x + r) / kCell) - std::floor((p.x - r) / kCell) + 1) *
                         (std::floor((p.z + r) / kCell) - std::floor((p.z - r) / kCell) + 1);
     if (span > static_cast<double>(entries_.size())) {
@@ -123,14 +178,28 @@ std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& o
             if (overlaps(i, p, r)) take(i);
         return out.size() - before;
     }
-    forCells(p, r, [&](uint32_t b) {
-        for (uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
-            const uint32_t i = cellEntries_[k];
-            if (stamps_[i] == stamp_) continue;
-            stamps_[i] = stamp_;
-            if (overlaps(i, p, r)) take(i);
+    const CellRange cells = cellsOf(p, r);
+    if (cells.single()) {
+        // One bucket holds each entry once: nothing to tell apart.
+        if (const Slot* slot = find(bucketOf(cells.x0, 0, cells.z0)))
+            for (uint32_t k = slot->start; k < slot->end; ++k)
+                if (overlaps(cellEntries_[k], p, r)) take(cellEntries_[k]);
+    } else {
+        if (++stamp_ == 0) {
+            std::fill(stamps_.begin(), stamps_.end(), 0);
+            stamp_ = 1;
         }
-    });
+        forCells(cells, [&](uint32_t b) {
+            const Slot* slot = find(b);
+            if (!slot) return;
+            for (uint32_t k = slot->start; k < slot->end; ++k) {
+                const uint32_t i = cellEntries_[k];
+                if (stamps_[i] == stamp_) continue;
+                stamps_[i] = stamp_;
+                if (overlaps(i, p, r)) take(i);
+            }
+        });
+    }
     for (uint32_t i : large_)
         if (overlaps(i, p, r)) take(i);
     return out.size() - before;
