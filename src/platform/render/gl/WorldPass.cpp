@@ -42,6 +42,113 @@ uint32_t objectSeed(const Object& o) {
 
 Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// A box in a model's own coordinates, by its centre and half sizes.
+struct Bounds {
+    Vec3 centre{0.0f};
+    Vec3 half{-1.0f};  // negative: no bounds known, never culled
+};
+
+Bounds boxOf(const MeshData& mesh) {
+    if (mesh.vertices.empty()) return {};
+    Vec3 lo(mesh.vertices[0].p[0], mesh.vertices[0].p[1], mesh.vertices[0].p[2]), hi = lo;
+    for (const Vertex& v : mesh.vertices) {
+        const Vec3 p(v.p[0], v.p[1], v.p[2]);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {0.5f * (lo + hi), 0.5f * (hi - lo)};
+}
+
+// Where a posed figure's vertices can reach in any pose: a cube about the
+// waist. Each limb turns about its joint by any angle, the upper body
+// stretches by at most 3% and leans about the waist, and the whole figure
+// rises by at most 0.35 (the world shader's pose(), whose joints these are).
+Bounds posedBoxOf(const MeshData& mesh) {
+    if (mesh.vertices.empty()) return {};
+    const Vec3 waist(0, 0.5f, 0);
+    float reach = 0;
+    for (const Vertex& v : mesh.vertices) {
+        const Vec3 p(v.p[0], v.p[1], v.p[2]);
+        const int part = static_cast<int>(v.uv[0] + 0.5f);
+        const float side = (part == 2 || part == 4) ? -1.0f : 1.0f;
+        float r = 0;
+        if (part >= 4) {
+            const Vec3 hip(0.1f * side, 0.5f, 0);
+            r = glm::length(p - hip) + glm::length(hip - waist);
+        } else {
+            Vec3 joint = waist;
+            if (part == 1) joint = Vec3(0, 0.93f, 0);
+            if (part == 2 || part == 3) joint = Vec3(0.27f * side, 0.9f, 0);
+            r = (glm::length(p - joint) + glm::length(joint - waist)) * 1.03f;
+        }
+        reach = std::max(reach, r);
+    }
+    return {waist, Vec3(reach + 0.35f)};
+}
+
+// The view's six bounding planes (unnormalised, inside where positive),
+// from its view-projection. The near plane is taken at clip z = -w, which
+// holds for either depth range.
+struct Frustum {
+    Vec4 planes[6];
+
+    explicit Frustum(const Mat4& vp) {
+        const Vec4 r0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]);
+        const Vec4 r1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
+        const Vec4 r2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]);
+        const Vec4 r3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+    }
+
+    // Whether a world box lies wholly outside one of the planes. The box is
+    // grown a little first, so rounding on the GL side never loses a pixel.
+    bool outside(const Vec3& centre, Vec3 half) const {
+        half += 0.02f + 0.01f * half;
+        for (const Vec4& p : planes) {
+            const float d = p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w;
+            const float r = std::abs(p.x) * half.x + std::abs(p.y) * half.y + std::abs(p.z) * half.z;
+            if (d + r < 0) return true;
+        }
+        return false;
+    }
+
+    // A model's box carried through an instance's place.
+    bool outside(const Bounds& b, const float* m) const {
+        if (b.half.x < 0) return false;
+        const Mat4 place = glm::make_mat4(m);
+        const Vec3 centre(place * Vec4(b.centre, 1));
+        Vec3 half(0.0f);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) half[i] += std::abs(place[j][i]) * b.half[j];
+        return outside(centre, half);
+    }
+
+    // A spot as the spot shader spreads it: a shadow flat on the ground, a
+    // particle turned to face the camera at any spin.
+    bool outside(const Spot& s) const {
+        const Vec3 centre(s.centre[0], s.centre[1], s.centre[2]);
+        const float size = std::abs(s.centre[3]);
+        if (static_cast<int>(s.params[0] + 0.5f) == 0) return outside(centre, Vec3(size, 0, size));
+        const float width = std::abs(s.params[2]);
+        return outside(centre, Vec3(size * std::sqrt(width * width + 1)));
+    }
+};
+
+// Drops what `out` says is outside, keeping the rest in their order; gives
+// how many went.
+template <typename T, typename Out>
+std::size_t keepSeen(std::vector<T>& list, Out out) {
+    const auto kept = std::remove_if(list.begin(), list.end(), out);
+    const auto dropped = static_cast<std::size_t>(list.end() - kept);
+    list.erase(kept, list.end());
+    return dropped;
+}
+
 }  // namespace
 
 struct WorldPass::Impl {
@@ -50,6 +157,7 @@ struct WorldPass::Impl {
     WorldProgram figure{shaders::kWorldShader, "#define FIGURE 1\n", "figure"};
     WorldProgram spot{shaders::kSpotShader, "", "particle"};
     std::vector<InstancedMesh> meshes;  // by model id
+    std::vector<Bounds> bounds;         // by model id, in the model's own coordinates
     InstancedMesh spotQuad;
 
     // A track model's spline, by model id. A track does not change during
@@ -76,7 +184,12 @@ struct WorldPass::Impl {
 
     Impl() {
         const std::vector<Model>& models = table.models();
-        for (const Model& m : models) meshes.push_back(InstancedMesh::model(m.track ? MeshData{} : m.build(), m.track));
+        for (const Model& m : models) {
+            const MeshData mesh = m.track ? MeshData{} : m.build();
+            // A track is made in world coordinates later; it is never culled.
+            bounds.push_back(m.posed ? posedBoxOf(mesh) : boxOf(mesh));
+            meshes.push_back(InstancedMesh::model(mesh, m.track));
+        }
         tracks.resize(models.size());
         opaque.resize(models.size());
         spotQuad = InstancedMesh::spotQuad();
@@ -237,6 +350,23 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
     // The view's rows are the camera's axes in the world.
     const Vec3 right(view[0][0], view[1][0], view[2][0]);
     const Vec3 up(view[0][1], view[1][1], view[2][1]);
+
+    // What lies wholly outside the view is left out before it is sent: most
+    // of a big crowd is off the screen. It still counts among the instances,
+    // which are what the scene gave to be drawn.
+    const Frustum frustum(vp);
+    std::size_t culled = 0;
+    for (std::size_t id = 0; id < models.size(); ++id) {
+        if (models[id].track) continue;
+        const Bounds& b = d.bounds[id];
+        culled += keepSeen(d.opaque[id], [&](const Instance& i) { return frustum.outside(b, i.model); });
+    }
+    culled += keepSeen(d.seeThrough, [&](const Impl::SeeThrough& s) {
+        return frustum.outside(d.bounds[static_cast<std::size_t>(s.mesh)], s.inst.model);
+    });
+    culled += keepSeen(d.shadows, [&](const Spot& s) { return frustum.outside(s); });
+    culled += keepSeen(d.particles, [&](const Spot& s) { return frustum.outside(s); });
+    instances += static_cast<int>(culled);
 
     auto useLit = [&](const WorldProgram& p) {
         glUseProgram(p.id);

@@ -10,6 +10,8 @@
 // models go out one instanced call per model (all figures in one), the
 // shadows in one, the particles in one; only see-through models (gate
 // panes and panels), sorted back to front, add a call per run of one mesh.
+// Instances wholly outside the view (a model's box through its place,
+// grown by any motion the shaders add) are left out before they are sent.
 
 #include <memory>
 
@@ -57,6 +59,8 @@ public:
     void add(Object& o, const SpriteRenderer& sr);
     // Draws into the bound framebuffer (cleared, depth on). Leaves the depth
     // test on, depth writes on, blending and culling off, no program bound.
+    // What lies wholly outside the view is not sent to GL, but `instances`
+    // counts it with the rest: everything the scene gave to be drawn.
     void draw(const Camera& camera, int& drawCalls, int& instances) {
         draw(WorldView::of(camera), drawCalls, instances);
     }
