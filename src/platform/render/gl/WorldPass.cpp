@@ -69,7 +69,7 @@ Bounds posedBoxOf(const MeshData& mesh) {
     float reach = 0;
     for (const Vertex& v : mesh.vertices) {
         const Vec3 p(v.p[0], v.p[1], v.p[2]);
-        const int part = static_cast<int>(v.uv[0] + 0.5f);
+        const int part = static_cast<int>(std::lround(v.uv[0]));
         const float side = (part == 2 || part == 4) ? -1.0f : 1.0f;
         float r = 0;
         if (part >= 4) {
@@ -133,7 +133,7 @@ struct Frustum {
     bool outside(const Spot& s) const {
         const Vec3 centre(s.centre[0], s.centre[1], s.centre[2]);
         const float size = std::abs(s.centre[3]);
-        if (static_cast<int>(s.params[0] + 0.5f) == 0) return outside(centre, Vec3(size, 0, size));
+        if (std::lround(s.params[0]) == 0) return outside(centre, Vec3(size, 0, size));
         const float width = std::abs(s.params[2]);
         return outside(centre, Vec3(size * std::sqrt(width * width + 1)));
     }
