@@ -4,7 +4,7 @@
 // per frame for the simulation (one World::runFrame), the renderer's own CPU
 // work apart from its GL calls, the draw finished on the GL side and the
 // swap, the whole frame beside its target, our code's share of it, and the
-// draw calls and instances per frame. The gates, opponents and traps are
+// draw calls, instances and vertices per frame. The gates, opponents and traps are
 // switched off so the crowd keeps its size while measured.
 //
 //   ./throng bench    (after the others; or build/release/throng_window_bench)
@@ -50,6 +50,7 @@ struct Figures {
     int runners = 0;
     double sim = 0, own = 0, submit = 0, glThread = 0, draw = 0, swap = 0, frame = 0;
     int calls = 0, instances = 0;
+    long long vertices = 0;
 };
 
 // `shot`: where to write the last frame drawn as a PNG (empty: nowhere).
@@ -119,6 +120,7 @@ Figures measure(GlWindow& window, int crowd, int frames, const std::string& shot
     f.frame = median(frame);
     f.calls = renderer.drawCalls();
     f.instances = renderer.instancesDrawn();
+    f.vertices = renderer.verticesDrawn();
     return f;
 }
 
@@ -152,16 +154,17 @@ int main(int argc, char** argv) {
     // "draw" adds waiting for GL to finish, the rasterising; "frame" is all
     // of it with the simulation and the swap. "ours %" is the share of the
     // frame spent in our code (sim and ours), the rest is the driver's.
-    std::printf("%6s %7s %6s %7s %9s %6s %7s %7s %8s %6s %6s %5s %9s\n", "crowd", "runners", "sim ms", "ours ms",
-                "submit ms", "gl cpu", "draw ms", "swap ms", "frame ms", "target", "ours %", "calls", "instances");
+    std::printf("%6s %7s %6s %7s %9s %6s %7s %7s %8s %6s %6s %5s %9s %9s\n", "crowd", "runners", "sim ms", "ours ms",
+                "submit ms", "gl cpu", "draw ms", "swap ms", "frame ms", "target", "ours %", "calls", "instances",
+                "vertices");
     for (int n : crowds) {
         const Figures f = measure(*window, n, 120, shots.empty() ? "" : shots + "-" + std::to_string(n) + ".png");
         // One frame at 60 Hz up to a thousand runners, at 30 Hz for a crowd
         // far beyond a level's.
         const double target = n > 1000 ? 33.3 : 16.7;
-        std::printf("%6d %7d %6.2f %7.2f %9.2f %6.2f %7.2f %7.2f %8.2f %6.1f %5.0f%% %5d %9d\n", n, f.runners, f.sim,
-                    f.own, f.submit, f.glThread, f.draw, f.swap, f.frame, target, 100.0 * (f.sim + f.own) / f.frame,
-                    f.calls, f.instances);
+        std::printf("%6d %7d %6.2f %7.2f %9.2f %6.2f %7.2f %7.2f %8.2f %6.1f %5.0f%% %5d %9d %9lld\n", n, f.runners,
+                    f.sim, f.own, f.submit, f.glThread, f.draw, f.swap, f.frame, target,
+                    100.0 * (f.sim + f.own) / f.frame, f.calls, f.instances, f.vertices);
     }
     return 0;
 }

@@ -129,6 +129,7 @@ void GlRenderer::draw() {
     if (part) glDisable(GL_SCISSOR_TEST);
     drawCalls_ = 0;
     instances_ = 0;
+    vertices_ = 0;
     labelsDrawn_.clear();
     if (over) {
         const Mat4 eyeToWorld = glm::inverse(over->view);
@@ -136,6 +137,7 @@ void GlRenderer::draw() {
                              over->background, over->hazeOffset, static_cast<float>(height_)};
         gl_->pass.draw(seen, drawCalls_, instances_);
         ownMs_ += gl_->pass.preparedMs();
+        vertices_ = gl_->pass.verticesDrawn();
         if (!lines_.empty() || !overlayLines_.empty()) {
             if (!gl_->lines) gl_->lines = std::make_unique<LinePass>();
             const Mat4 vp = over->projection * over->view;
@@ -160,6 +162,7 @@ void GlRenderer::draw() {
         seen.pixelsHigh = static_cast<float>(height_);
         gl_->pass.draw(seen, drawCalls_, instances_);
         ownMs_ += gl_->pass.preparedMs();
+        vertices_ = gl_->pass.verticesDrawn();
     }
 
     // The labels stand where the scene's camera sees their objects: over

@@ -185,6 +185,7 @@ struct WorldPass::Impl {
     EffectSpots effects;
     double time = 0;
     double preparedMs = 0;
+    long long vertices = 0;
 
     Impl() {
         const std::vector<Model>& models = table.models();
@@ -220,6 +221,7 @@ WorldPass::WorldPass() : impl_(std::make_unique<Impl>()) {}
 WorldPass::~WorldPass() = default;
 
 double WorldPass::preparedMs() const { return impl_->preparedMs; }
+long long WorldPass::verticesDrawn() const { return impl_->vertices; }
 
 void WorldPass::begin(double time) {
     Impl& d = *impl_;
@@ -425,8 +427,11 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
         glUniform3f(p.fogColor, bg.r, bg.g, bg.b);
         glUniform2f(p.fog, kFogNear + seen.hazeOffset, kFogFar + seen.hazeOffset);
     };
+    d.vertices = 0;
     auto drawInstances = [&](int mesh, const Instance* first, std::size_t count) {
-        d.meshes[static_cast<std::size_t>(mesh)].draw(first, sizeof(Instance), count, drawCalls, instances);
+        const InstancedMesh& m = d.meshes[static_cast<std::size_t>(mesh)];
+        m.draw(first, sizeof(Instance), count, drawCalls, instances);
+        if (!m.empty()) d.vertices += static_cast<long long>(m.vertexCount()) * static_cast<long long>(count);
     };
     auto drawSpots = [&](const std::vector<Spot>& spots) {
         if (spots.empty()) return;
@@ -435,6 +440,7 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
         glUniform3f(d.spot.right, right.x, right.y, right.z);
         glUniform3f(d.spot.up, up.x, up.y, up.z);
         d.spotQuad.draw(spots.data(), sizeof(Spot), spots.size(), drawCalls, instances);
+        d.vertices += static_cast<long long>(d.spotQuad.vertexCount()) * static_cast<long long>(spots.size());
     };
 
     glEnable(GL_DEPTH_TEST);

@@ -70,6 +70,9 @@ public:
         draw(WorldView::of(camera), drawCalls, instances);
     }
     void draw(const WorldView& view, int& drawCalls, int& instances);
+    // The vertices the last draw() sent through the vertex stage (each
+    // drawn instance's model's).
+    long long verticesDrawn() const;
     // Milliseconds the last draw() spent before its GL calls: culling,
     // choosing each figure's detail, sorting.
     double preparedMs() const;
