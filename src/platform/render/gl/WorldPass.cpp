@@ -480,7 +480,7 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (!getenv("NOSHADOW")) drawSpots(d.shadows);
+    drawSpots(d.shadows);
 
     // See-through models from the back to the front, one call per run of
     // one mesh; their back faces are culled so a pane is one layer.
@@ -499,7 +499,7 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
         glDisable(GL_CULL_FACE);
     }
 
-    if (!getenv("NOPART")) drawSpots(d.particles);
+    drawSpots(d.particles);
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
