@@ -64,7 +64,9 @@ void registerGameLooks(LookTable& t) {
     frame.nominalWidth = kGateWidth;
     t.addLook("gateFrame", frame);
 
-    t.addLook("ground", {{{kCubeModel, placed({}, {kGroundSpan, 1.0f, kGroundSpan}), kMaterial, {kGrass, 0, 0, 0}}}});
+    Look ground{{{kCubeModel, placed({}, {kGroundSpan, 1.0f, kGroundSpan}), kMaterial, {kGrass, 0, 0, 0}}}};
+    ground.backdrop = true;
+    t.addLook("ground", ground);
 
     Look podium{{{kCylinderModel},
                  // A white top on it, a little inside the rim.

@@ -10,23 +10,25 @@ namespace {
 constexpr float kTwoPi = glm::two_pi<float>();
 
 // A box whose bottom and top may differ in size (a limb that tapers), from
-// y0 to y1 around (x, z), each face flat.
-void taperedBox(MeshData& m, Vec3 bottomCentre, float height, Vec2 bottomHalf, Vec2 topHalf, float part) {
+// y0 to y1 around (x, z), each face flat; the far figure leaves out the
+// ends no pose turns towards the camera.
+void taperedBox(MeshData& m, Vec3 bottomCentre, float height, Vec2 bottomHalf, Vec2 topHalf, float part,
+                bool top = true, bool bottom = true) {
     const Vec2 uv(part, 0);
     const float y0 = bottomCentre.y, y1 = bottomCentre.y + height;
-    auto corner = [&](int i, bool top) {
-        const Vec2 h = top ? topHalf : bottomHalf;
+    auto corner = [&](int i, bool upper) {
+        const Vec2 h = upper ? topHalf : bottomHalf;
         const float sx = (i == 0 || i == 3) ? -1.0f : 1.0f;
         const float sz = (i < 2) ? -1.0f : 1.0f;
-        return Vec3(bottomCentre.x + sx * h.x, top ? y1 : y0, bottomCentre.z + sz * h.y);
+        return Vec3(bottomCentre.x + sx * h.x, upper ? y1 : y0, bottomCentre.z + sz * h.y);
     };
     const Vec3 inside(bottomCentre.x, 0.5f * (y0 + y1), bottomCentre.z);
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4;
         addFace(m, {corner(i, false), corner(j, false), corner(j, true), corner(i, true)}, inside, uv);
     }
-    addFace(m, {corner(0, true), corner(1, true), corner(2, true), corner(3, true)}, inside, uv);
-    addFace(m, {corner(0, false), corner(1, false), corner(2, false), corner(3, false)}, inside, uv);
+    if (top) addFace(m, {corner(0, true), corner(1, true), corner(2, true), corner(3, true)}, inside, uv);
+    if (bottom) addFace(m, {corner(0, false), corner(1, false), corner(2, false), corner(3, false)}, inside, uv);
 }
 
 }  // namespace
@@ -52,6 +54,30 @@ MeshData makeFigure() {
     // A round head on a short neck.
     taperedBox(m, {0, 0.9f, 0}, 0.08f, {0.06f, 0.06f}, {0.06f, 0.06f}, part(FigurePart::Head));
     addSphere(m, {0, 1.11f, 0}, 0.19f, 10, 7, {part(FigurePart::Head), 0});
+    return m;
+}
+
+MeshData makeFarFigure() {
+    MeshData m;
+    auto part = [](FigurePart p) { return static_cast<float>(p); };
+    // Each leg one open box from the sole to inside the torso, as wide as
+    // the shoe at the bottom: nothing sees a sole, and a leg's top is in
+    // the body.
+    for (float side : {-1.0f, 1.0f}) {
+        const FigurePart p = side < 0 ? FigurePart::LeftLeg : FigurePart::RightLeg;
+        taperedBox(m, {side * 0.1f, 0.0f, 0.01f}, 0.52f, {0.075f, 0.1f}, {0.085f, 0.09f}, part(p), false, false);
+    }
+    // The torso as the near figure's, its bottom hidden by the hips.
+    taperedBox(m, {0, 0.47f, 0}, 0.47f, {0.16f, 0.11f}, {0.21f, 0.13f}, part(FigurePart::Torso), true, false);
+    // Arms from the hand up to where the near figure's round shoulder ends,
+    // open at the hand, which a pixel or two hides.
+    for (float side : {-1.0f, 1.0f}) {
+        const FigurePart p = side < 0 ? FigurePart::LeftArm : FigurePart::RightArm;
+        taperedBox(m, {side * 0.27f, 0.5f, 0}, 0.47f, {0.06f, 0.065f}, {0.07f, 0.075f}, part(p), true, false);
+    }
+    // The head a coarse ball the near one's size; its smooth normals shade
+    // it round.
+    addSphere(m, {0, 1.11f, 0}, 0.19f, 5, 3, {part(FigurePart::Head), 0});
     return m;
 }
 
@@ -114,8 +140,15 @@ void registerGameModels(LookTable& table) {
     ribbon.trackHalfWidth = 4.2f;
     ribbon.trackLift = 0.02f;  // above the ground's top, so the two never fight
     table.addModel(ribbon);
+    Model farFigure{"figureFar", [] { return makeFarFigure(); }};
+    farFigure.posed = true;
+    const int far = table.addModel(farFigure);
     Model figure{"figure", [] { return makeFigure(); }};
     figure.posed = true;
+    // Under this many pixels tall the near figure's shoes, shoulders and
+    // round head are a pixel or two each: the far one reads the same.
+    figure.farModel = far;
+    figure.farPixels = 44.0f;
     table.addModel(figure);
     table.addModel({"gem", [] { return makeGem(); }});
     table.addModel({"sawBlade", [] { return makeSawBlade(); }});

@@ -116,9 +116,11 @@ protected:
 
 TEST_F(SceneDrawTest, ACrowdOfFiveHundredTakesTheDrawCallsOfTen) {
     makeStage();
+    // One of the ten far off, so the far figure is drawn from the start.
     for (int i = 0; i < 10; ++i) {
         const int row = i / 5;
-        runner({static_cast<float>(i % 5) - 2, 0, 3.0f + static_cast<float>(row)}, {0.2f, 0.45f, 1, 1});
+        runner({static_cast<float>(i % 5) - 2, 0, i == 9 ? 15.0f : 3.0f + static_cast<float>(row)},
+               {0.2f, 0.45f, 1, 1});
     }
     stepFrames(s.world, 2);
     const int calls = renderer->drawCalls(), instances = renderer->instancesDrawn();
@@ -132,6 +134,35 @@ TEST_F(SceneDrawTest, ACrowdOfFiveHundredTakesTheDrawCallsOfTen) {
     EXPECT_EQ(renderer->drawCalls(), calls);
     // Each runner is a figure and a shadow.
     EXPECT_GE(renderer->instancesDrawn(), instances + 2 * 490);
+}
+
+TEST_F(SceneDrawTest, AFarRunnerIsDrawnCheaplyYetStillStandsInItsColourWhereItIs) {
+    makeStage();
+    Object& o = runner({1.5f, 0, 4}, {0.2f, 0.45f, 1, 1});
+    o.setActive(false);
+    stepFrames(s.world, 1);
+    const long long stage = renderer->verticesDrawn();
+    o.setActive(true);
+    stepFrames(s.world, 1);
+    const long long near = renderer->verticesDrawn() - stage;
+    // About thirty pixels tall.
+    const Vec3 at{1.5f, 0, 15};
+    o.setLocalPosition(at);
+    stepFrames(s.world, 1);
+    const long long far = renderer->verticesDrawn() - stage;
+    EXPECT_LT(2 * far, near);
+
+    const Picture p = shoot();
+    ASSERT_FALSE(p.rgb.empty());
+    const auto [fx, fy] = pixelOf(p, at);
+    const auto [hx, hy] = pixelOf(p, at + Vec3(0, 1.3f, 0));
+    ASSERT_GT(fy - hy, 8);
+    ASSERT_LT(fy - hy, 40) << "the runner should stand small on the screen";
+    // Its body fills a good part of the column between its feet and its
+    // head, and nothing of it shows beside that.
+    const int body = p.count(fx, (fy + hy) / 2, (fy - hy) / 2, bluish);
+    EXPECT_GT(body, (fy - hy) * (fy - hy) / 8);
+    EXPECT_EQ(p.count(fx - 3 * (fy - hy), (fy + hy) / 2, (fy - hy) / 2, bluish), 0);
 }
 
 TEST_F(SceneDrawTest, TheTwoCrowdsShowTheirOwnColoursWhereTheyStand) {

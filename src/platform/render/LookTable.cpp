@@ -32,6 +32,12 @@ LookTable::LookTable() {
 int LookTable::addModel(Model model) {
     THRONG_ASSERT(std::none_of(models_.begin(), models_.end(), [&](const Model& m) { return m.name == model.name; }),
                   "a model of this name is in the look table already");
+    if (model.farModel >= 0) {
+        THRONG_ASSERT(static_cast<std::size_t>(model.farModel) < models_.size(),
+                      "a model's far stand-in must be in the look table before it");
+        THRONG_ASSERT(models_[static_cast<std::size_t>(model.farModel)].posed == model.posed,
+                      "a model's far stand-in is drawn by the same program: posed alike");
+    }
     models_.push_back(std::move(model));
     return static_cast<int>(models_.size()) - 1;
 }

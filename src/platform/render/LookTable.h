@@ -37,13 +37,20 @@ struct Model {
     std::string name{};
     std::function<MeshData()> build{};  // unused by a track model
     // Drawn by the posing program, which moves each vertex by the body part
-    // its uv.x names (see the world shader's FIGURE stage).
+    // its uv.x names (see the world shader's FIGURE stage), plain and matte:
+    // no pattern or gloss.
     bool posed = false;
     // Made along the object's TrackSpline instead: a ribbon `halfWidth` to
     // each side, `lift` above the line.
     bool track = false;
     float trackHalfWidth = 0;
     float trackLift = 0;
+    // A cheaper stand-in for far away: where an instance of this model
+    // stands less than `farPixels` tall on the screen (the model's height at
+    // its place), model `farModel` is drawn instead (-1: none). A posed
+    // model's stand-in is posed too, by the same body parts.
+    int farModel = -1;
+    float farPixels = 0;
 };
 
 // How a part moves by itself, by game time, on top of its object.
@@ -90,6 +97,10 @@ struct Look {
     float nominalWidth = 0;
     // Drawn as particles aged from when the object shows, not as parts.
     EffectKind effect = EffectKind::None;
+    // Nothing stands behind it (the ground): its opaque parts are drawn after
+    // every other opaque model, so what hides it is there first and its
+    // hidden pixels are never shaded.
+    bool backdrop = false;
 };
 
 struct Material {

@@ -66,6 +66,13 @@ TEST(LookTableDeathTest, ALookNamingAMissingModelOrATwiceAddedModelStopsWhereItI
     EXPECT_DEATH(t.addLook("ghost", Look{{{kCylinderModel + 1}}}), "core: a look's part names a model that is not");
     EXPECT_DEATH(t.addModel({"cube", [] { return makeCube(); }}), "core: a model of this name is in the look table");
     EXPECT_DEATH((void)t.modelId("gem"), "core: no model of this name");
+    // A far stand-in is drawn by the program of the model it stands in for.
+    Model near{"near", [] { return makeCube(); }};
+    near.farModel = kCylinderModel + 1;
+    EXPECT_DEATH(t.addModel(near), "core: a model's far stand-in must be in the look table before it");
+    near.farModel = kCubeModel;
+    near.posed = true;
+    EXPECT_DEATH(t.addModel(near), "core: a model's far stand-in is drawn by the same program");
 }
 
 }  // namespace

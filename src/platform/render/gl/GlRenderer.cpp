@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -64,6 +65,12 @@ void GlRenderer::setOverlayLines(std::vector<Gizmos::Line> lines) { overlayLines
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 struct Frame {
     explicit Frame(WorldPass& p) : pass(p) {}
     WorldPass& pass;
@@ -99,10 +106,12 @@ struct Frame {
 }  // namespace
 
 void GlRenderer::draw() {
+    const Clock::time_point walk = Clock::now();
     gl_->pass.begin(world_.time());
     Frame f(gl_->pass);
     for (Scene* s : world_.scenes())
         for (Object* root : s->roots) f.collect(*root);
+    ownMs_ = msSince(walk);
 
     const ViewOverride* over = override_ ? &*override_ : nullptr;
     const Color bg = over ? over->background : f.camera ? f.camera->background : Color{0.55f, 0.8f, 0.95f, 1};
@@ -120,11 +129,15 @@ void GlRenderer::draw() {
     if (part) glDisable(GL_SCISSOR_TEST);
     drawCalls_ = 0;
     instances_ = 0;
+    vertices_ = 0;
     labelsDrawn_.clear();
     if (over) {
         const Mat4 eyeToWorld = glm::inverse(over->view);
-        const WorldView seen{over->view, over->projection, Vec3(eyeToWorld[3]), over->background, over->hazeOffset};
+        const WorldView seen{over->view,       over->projection, Vec3(eyeToWorld[3]),
+                             over->background, over->hazeOffset, static_cast<float>(height_)};
         gl_->pass.draw(seen, drawCalls_, instances_);
+        ownMs_ += gl_->pass.preparedMs();
+        vertices_ = gl_->pass.verticesDrawn();
         if (!lines_.empty() || !overlayLines_.empty()) {
             if (!gl_->lines) gl_->lines = std::make_unique<LinePass>();
             const Mat4 vp = over->projection * over->view;
@@ -144,14 +157,22 @@ void GlRenderer::draw() {
         return;
     }
 
-    if (!over) gl_->pass.draw(*f.camera, drawCalls_, instances_);
+    if (!over) {
+        WorldView seen = WorldView::of(*f.camera);
+        seen.pixelsHigh = static_cast<float>(height_);
+        gl_->pass.draw(seen, drawCalls_, instances_);
+        ownMs_ += gl_->pass.preparedMs();
+        vertices_ = gl_->pass.verticesDrawn();
+    }
 
     // The labels stand where the scene's camera sees their objects: over
     // another view they would float in the wrong places.
     const TextMetrics metrics = gl_->text->metrics();
     if (!over && !f.labels.empty() && metrics.width) {
+        const Clock::time_point layout = Clock::now();
         labelsDrawn_ = gl_->labels.place(*f.camera, world_.input().screenSize(), f.labels,
                                          LabelLayout::interfaceShapes(world_, metrics), metrics);
+        ownMs_ += msSince(layout);
         drawCalls_ += gl_->text->drawWorldLabels(labelsDrawn_, width_, height_);
     }
     glBindVertexArray(0);

@@ -61,6 +61,13 @@ public:
     // Of the last frame drawn: the benchmark's figures.
     int drawCalls() const { return drawCalls_; }
     int instancesDrawn() const { return instances_; }
+    // The world's vertices sent through the vertex stage.
+    long long verticesDrawn() const { return vertices_; }
+    // Milliseconds of the last frame spent in the renderer's own work on the
+    // CPU: the scene walk, the batching, culling and sorting, the labels'
+    // layout. The rest of draw() is GL's (on a software renderer, most of
+    // the vertex shading happens inside those calls).
+    double ownMs() const { return ownMs_; }
     // The world's labels as drawn in the last frame, farthest first, in the
     // input's screen pixels; `source` is each one's TextLabel, valid until
     // the frame's end.
@@ -75,6 +82,8 @@ private:
     std::optional<ViewOverride> override_;
     std::vector<Gizmos::Line> lines_, overlayLines_;
     int drawCalls_ = 0, instances_ = 0;
+    double ownMs_ = 0;
+    long long vertices_ = 0;
     std::vector<PlacedLabel> labelsDrawn_;
 };
 

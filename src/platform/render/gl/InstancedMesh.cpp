@@ -56,6 +56,7 @@ InstancedMesh InstancedMesh::spotQuad() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
     m.indexCount_ = 6;
+    m.vertexCount_ = 4;
     glBindBuffer(GL_ARRAY_BUFFER, m.instances_);
     attribute(1, 4, sizeof(Spot), offsetof(Spot, centre), true);
     attribute(2, 4, sizeof(Spot), offsetof(Spot, color), true);
@@ -74,6 +75,7 @@ void InstancedMesh::upload(const MeshData& d, bool changing) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)),
                  d.indices.data(), usage);
     indexCount_ = static_cast<GLsizei>(d.indices.size());
+    vertexCount_ = static_cast<int>(d.vertices.size());
 }
 
 void InstancedMesh::draw(const void* instances, std::size_t instanceSize, std::size_t count, int& drawCalls,

@@ -33,11 +33,14 @@ public:
     void draw(const void* instances, std::size_t instanceSize, std::size_t count, int& drawCalls,
               int& instanceCount) const;
     bool empty() const { return indexCount_ == 0; }
+    // The vertices one instance runs the vertex stage on.
+    int vertexCount() const { return vertexCount_; }
     void release();
 
 private:
     unsigned int vao_ = 0, vertices_ = 0, indices_ = 0, instances_ = 0;
     int indexCount_ = 0;
+    int vertexCount_ = 0;
 };
 
 // A linked world or spot program and its uniforms' places.

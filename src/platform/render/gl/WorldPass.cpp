@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
@@ -158,6 +159,7 @@ struct WorldPass::Impl {
     WorldProgram spot{shaders::kSpotShader, "", "particle"};
     std::vector<InstancedMesh> meshes;  // by model id
     std::vector<Bounds> bounds;         // by model id, in the model's own coordinates
+    std::vector<float> heights;         // by model id: half its unposed height, for its size on the screen
     InstancedMesh spotQuad;
 
     // A track model's spline, by model id. A track does not change during
@@ -170,8 +172,9 @@ struct WorldPass::Impl {
     };
     std::vector<Track> tracks;
 
-    // By model id, kept from frame to frame so their storage is reused.
-    std::vector<std::vector<Instance>> opaque;
+    // By model id, kept from frame to frame so their storage is reused;
+    // the backdrop's (Look::backdrop) apart, drawn after the rest.
+    std::vector<std::vector<Instance>> opaque, backdrop;
     struct SeeThrough {
         float depth;
         int mesh;
@@ -181,6 +184,8 @@ struct WorldPass::Impl {
     std::vector<Spot> shadows, particles;
     EffectSpots effects;
     double time = 0;
+    double preparedMs = 0;
+    long long vertices = 0;
 
     Impl() {
         const std::vector<Model>& models = table.models();
@@ -188,10 +193,12 @@ struct WorldPass::Impl {
             const MeshData mesh = m.track ? MeshData{} : m.build();
             // A track is made in world coordinates later; it is never culled.
             bounds.push_back(m.posed ? posedBoxOf(mesh) : boxOf(mesh));
+            heights.push_back(std::max(0.0f, boxOf(mesh).half.y));
             meshes.push_back(InstancedMesh::model(mesh, m.track));
         }
         tracks.resize(models.size());
         opaque.resize(models.size());
+        backdrop.resize(models.size());
         spotQuad = InstancedMesh::spotQuad();
     }
 
@@ -213,9 +220,13 @@ float WorldPass::haze(float distance) {
 WorldPass::WorldPass() : impl_(std::make_unique<Impl>()) {}
 WorldPass::~WorldPass() = default;
 
+double WorldPass::preparedMs() const { return impl_->preparedMs; }
+long long WorldPass::verticesDrawn() const { return impl_->vertices; }
+
 void WorldPass::begin(double time) {
     Impl& d = *impl_;
     for (auto& list : d.opaque) list.clear();
+    for (auto& list : d.backdrop) list.clear();
     d.seeThrough.clear();
     d.shadows.clear();
     d.particles.clear();
@@ -288,7 +299,7 @@ void WorldPass::add(Object& o, const MeshRenderer& mr, const Animator* inner, co
         if (pc.a < 0.999f)
             d.seeThrough.push_back({0, part.model, inst});
         else
-            d.opaque[id].push_back(inst);
+            (look.backdrop ? d.backdrop : d.opaque)[id].push_back(inst);
     }
     if (look.shadowRadius > 0) {
         const Vec3 at(place[3]);
@@ -325,23 +336,10 @@ WorldView WorldView::of(const Camera& camera) {
 
 void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
     Impl& d = *impl_;
+    const auto started = std::chrono::steady_clock::now();
     d.effects.endFrame();
 
     const std::vector<Model>& models = d.table.models();
-    for (std::size_t id = 0; id < models.size(); ++id) {
-        Impl::Track& t = d.tracks[id];
-        TrackSpline* spline = t.spline.get();
-        if (!models[id].track || !spline || d.opaque[id].empty()) continue;
-        const Mat4& place = spline->object().localToWorld();
-        const std::size_t points = spline->controlPoints.size();
-        if (t.place != place || t.points != points || d.meshes[id].empty()) {
-            t.place = place;
-            t.points = points;
-            const auto path = spline->samplePath(std::max(2, spline->segmentCount() * 24));
-            d.meshes[id].upload(makeRibbon(path, models[id].trackHalfWidth, models[id].trackLift), true);
-        }
-    }
-
     const Mat4& view = seen.view;
     const Mat4 vp = seen.projection * view;
     const Vec3 eye = seen.eye;
@@ -359,7 +357,8 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
     for (std::size_t id = 0; id < models.size(); ++id) {
         if (models[id].track) continue;
         const Bounds& b = d.bounds[id];
-        culled += keepSeen(d.opaque[id], [&](const Instance& i) { return frustum.outside(b, i.model); });
+        for (auto* list : {&d.opaque[id], &d.backdrop[id]})
+            culled += keepSeen(*list, [&](const Instance& i) { return frustum.outside(b, i.model); });
     }
     culled += keepSeen(d.seeThrough, [&](const Impl::SeeThrough& s) {
         return frustum.outside(d.bounds[static_cast<std::size_t>(s.mesh)], s.inst.model);
@@ -367,6 +366,58 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
     culled += keepSeen(d.shadows, [&](const Spot& s) { return frustum.outside(s); });
     culled += keepSeen(d.particles, [&](const Spot& s) { return frustum.outside(s); });
     instances += static_cast<int>(culled);
+
+    // Far off, a model with a stand-in is drawn as the stand-in: a figure a
+    // few dozen pixels tall shows no more of its detail than the cheap one,
+    // and on a software renderer each vertex costs. How tall an instance
+    // stands is its model's height through its place, over the depth of its
+    // origin in the view (clip w), as the projection maps it to pixels.
+    if (seen.pixelsHigh > 0) {
+        const float perUnit = 0.5f * std::abs(seen.projection[1][1]) * seen.pixelsHigh;
+        // From the last model back, so a stand-in's own stand-in (added
+        // before it) takes what is smaller still.
+        for (std::size_t id = models.size(); id-- > 0;) {
+            const Model& m = models[id];
+            if (m.farModel < 0 || d.opaque[id].empty()) continue;
+            const float height = 2.0f * d.heights[id];
+            std::vector<Instance>& near = d.opaque[id];
+            std::vector<Instance>& far = d.opaque[static_cast<std::size_t>(m.farModel)];
+            std::size_t kept = 0;
+            for (const Instance& i : near) {
+                const Vec4 at(i.model[12], i.model[13], i.model[14], 1);
+                const float w = std::max((vp * at).w, 1e-3f);
+                const float scale = glm::length(Vec3(i.model[4], i.model[5], i.model[6]));
+                if (height * scale * perUnit < m.farPixels * w)
+                    far.push_back(i);
+                else
+                    near[kept++] = i;
+            }
+            near.resize(kept);
+        }
+    }
+
+    // See-through models are drawn from the back to the front.
+    for (auto& s : d.seeThrough) {
+        const Vec4 at = view * Vec4(s.inst.model[12], s.inst.model[13], s.inst.model[14], 1);
+        s.depth = at.z;
+    }
+    std::stable_sort(d.seeThrough.begin(), d.seeThrough.end(),
+                     [](const Impl::SeeThrough& a, const Impl::SeeThrough& b) { return a.depth > b.depth; });
+    d.preparedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+
+    for (std::size_t id = 0; id < models.size(); ++id) {
+        Impl::Track& t = d.tracks[id];
+        TrackSpline* spline = t.spline.get();
+        if (!models[id].track || !spline || d.opaque[id].empty()) continue;
+        const Mat4& place = spline->object().localToWorld();
+        const std::size_t points = spline->controlPoints.size();
+        if (t.place != place || t.points != points || d.meshes[id].empty()) {
+            t.place = place;
+            t.points = points;
+            const auto path = spline->samplePath(std::max(2, spline->segmentCount() * 24));
+            d.meshes[id].upload(makeRibbon(path, models[id].trackHalfWidth, models[id].trackLift), true);
+        }
+    }
 
     auto useLit = [&](const WorldProgram& p) {
         glUseProgram(p.id);
@@ -376,8 +427,11 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
         glUniform3f(p.fogColor, bg.r, bg.g, bg.b);
         glUniform2f(p.fog, kFogNear + seen.hazeOffset, kFogFar + seen.hazeOffset);
     };
+    d.vertices = 0;
     auto drawInstances = [&](int mesh, const Instance* first, std::size_t count) {
-        d.meshes[static_cast<std::size_t>(mesh)].draw(first, sizeof(Instance), count, drawCalls, instances);
+        const InstancedMesh& m = d.meshes[static_cast<std::size_t>(mesh)];
+        m.draw(first, sizeof(Instance), count, drawCalls, instances);
+        if (!m.empty()) d.vertices += static_cast<long long>(m.vertexCount()) * static_cast<long long>(count);
     };
     auto drawSpots = [&](const std::vector<Spot>& spots) {
         if (spots.empty()) return;
@@ -386,6 +440,7 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
         glUniform3f(d.spot.right, right.x, right.y, right.z);
         glUniform3f(d.spot.up, up.x, up.y, up.z);
         d.spotQuad.draw(spots.data(), sizeof(Spot), spots.size(), drawCalls, instances);
+        d.vertices += static_cast<long long>(d.spotQuad.vertexCount()) * static_cast<long long>(spots.size());
     };
 
     glEnable(GL_DEPTH_TEST);
@@ -399,21 +454,26 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    // Every model in its id's order, the posed ones last with their own
-    // program.
-    auto drawOpaque = [&](bool posed) {
-        for (std::size_t id = 0; id < models.size(); ++id)
-            if (models[id].posed == posed)
-                drawInstances(static_cast<int>(id), d.opaque[id].data(), d.opaque[id].size());
-    };
-    useLit(d.lit);
-    drawOpaque(false);
+    // Nearest first, as far as the kinds go, so the depth test turns away
+    // what is hidden before a pixel of it is shaded (the fill is most of a
+    // software renderer's time): the figures, which stand on everything,
+    // with the posing program; the other models from the table's end (the
+    // game's small things before the unit shapes); the tracks; and last the
+    // backdrop, which everything stands on.
     bool anyPosed = false;
     for (std::size_t id = 0; id < models.size(); ++id) anyPosed |= models[id].posed && !d.opaque[id].empty();
     if (anyPosed) {
         useLit(d.figure);
-        drawOpaque(true);
+        for (std::size_t id = models.size(); id-- > 0;)
+            if (models[id].posed) drawInstances(static_cast<int>(id), d.opaque[id].data(), d.opaque[id].size());
     }
+    useLit(d.lit);
+    for (bool track : {false, true})
+        for (std::size_t id = models.size(); id-- > 0;)
+            if (!models[id].posed && models[id].track == track)
+                drawInstances(static_cast<int>(id), d.opaque[id].data(), d.opaque[id].size());
+    for (std::size_t id = models.size(); id-- > 0;)
+        drawInstances(static_cast<int>(id), d.backdrop[id].data(), d.backdrop[id].size());
 
     // Blended from here on, reading depth but not writing it.
     glDisable(GL_CULL_FACE);
@@ -425,12 +485,6 @@ void WorldPass::draw(const WorldView& seen, int& drawCalls, int& instances) {
     // See-through models from the back to the front, one call per run of
     // one mesh; their back faces are culled so a pane is one layer.
     if (!d.seeThrough.empty()) {
-        for (auto& s : d.seeThrough) {
-            const Vec4 at = view * Vec4(s.inst.model[12], s.inst.model[13], s.inst.model[14], 1);
-            s.depth = at.z;
-        }
-        std::stable_sort(d.seeThrough.begin(), d.seeThrough.end(),
-                         [](const Impl::SeeThrough& a, const Impl::SeeThrough& b) { return a.depth > b.depth; });
         glEnable(GL_CULL_FACE);
         useLit(d.lit);
         std::vector<Instance> run;

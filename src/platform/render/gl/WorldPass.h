@@ -11,7 +11,9 @@
 // shadows in one, the particles in one; only see-through models (gate
 // panes and panels), sorted back to front, add a call per run of one mesh.
 // Instances wholly outside the view (a model's box through its place,
-// grown by any motion the shaders add) are left out before they are sent.
+// grown by any motion the shaders add) are left out before they are sent,
+// and a model with a far stand-in (Model::farModel) is drawn as that where
+// an instance stands small on the screen.
 
 #include <memory>
 
@@ -34,6 +36,9 @@ struct WorldView {
     Color background{};
     // The haze starts this much further from the eye than it does in play.
     float hazeOffset = 0.0f;
+    // The height drawn to, in pixels, which says how small a model stands
+    // on the screen (0: unknown, every model at full detail).
+    float pixelsHigh = 0.0f;
 
     static WorldView of(const Camera& camera);
 };
@@ -65,6 +70,12 @@ public:
         draw(WorldView::of(camera), drawCalls, instances);
     }
     void draw(const WorldView& view, int& drawCalls, int& instances);
+    // The vertices the last draw() sent through the vertex stage (each
+    // drawn instance's model's).
+    long long verticesDrawn() const;
+    // Milliseconds the last draw() spent before its GL calls: culling,
+    // choosing each figure's detail, sorting.
+    double preparedMs() const;
 
 private:
     struct Impl;

@@ -133,6 +133,13 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     vec3 base = vColor.rgb;
+    vec3 col;
+#if FIGURE
+    // Figures are plain and matte (LookTable's posed models): a software
+    // renderer runs every branch below for each pixel, so they skip them.
+    float h = dot(n, uToLight) * 0.5 + 0.5;
+    col = base * (0.38 + 0.52 * h + 0.14 * (n.y * 0.5 + 0.5));
+#else
     int pattern = int(vLook.x + 0.5);
     if (pattern == 1) {
         // Grass mown in bands across the way.
@@ -152,7 +159,6 @@ void main() {
         // Hazard stripes along the shape's x.
         base = mix(vec3(0.98), base, step(0.5, fract(vLocal.x * vLook.y + vLocal.y * 2.0)));
     }
-    vec3 col;
     if (vLook.w < 0.0) {
         col = base;  // glows: a lit bulb
     } else {
@@ -164,11 +170,18 @@ void main() {
         // Cut stones take the light face by face.
         if (vLook.w > 0.75) col = base * (0.3 + 0.85 * max(dot(n, uToLight), 0.0) + 0.1 * sky);
         if (vLook.w > 0.0) {
+            // The powers by multiplying: pow() is an exp and a log per
+            // pixel on a software renderer, which runs this for every pixel
+            // of every model, gloss or not.
             vec3 v = normalize(uEye - vWorld);
-            col += vLook.w * pow(max(dot(n, normalize(uToLight + v)), 0.0), 24.0);
-            col += 0.35 * vLook.w * pow(1.0 - max(dot(n, v), 0.0), 3.0);
+            float s = max(dot(n, normalize(uToLight + v)), 0.0);
+            float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+            float rim = 1.0 - max(dot(n, v), 0.0);
+            col += vLook.w * (s8 * s8 * s8);
+            col += 0.35 * vLook.w * (rim * rim * rim);
         }
     }
+#endif
     // A haze that thickens over the level's length, then, far beyond it,
     // the sky itself: the ground's far edges never show (WorldPass::haze).
     float d = distance(uEye, vWorld);
