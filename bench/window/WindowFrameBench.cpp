@@ -78,9 +78,15 @@ Figures measure(GlWindow& window, int crowd, int frames, const std::string& shot
         std::fprintf(stderr, "the level has no player crowd to grow\n");
         std::exit(1);
     }
+    // Grown as a level grows it: past about 75 runners the follow camera's
+    // view stops widening, here at 100 degrees for 100 runners, and the
+    // crowd is then grown to its size under that view. Grown in one step,
+    // the view would be set from thousands of runners at once.
     Object& runner = *fm->object().children().front();
-    while (static_cast<int>(fm->object().children().size()) < crowd) s.world.clone(runner, &fm->object());
-    for (int i = 0; i < 30; ++i) s.world.runFrame(1.0 / 60.0);
+    for (int size : {std::min(crowd, 100), crowd}) {
+        while (static_cast<int>(fm->object().children().size()) < size) s.world.clone(runner, &fm->object());
+        for (int i = 0; i < 30; ++i) s.world.runFrame(1.0 / 60.0);
+    }
 
     std::vector<double> sim, own, submit, glThread, draw, swap, frame;
     for (int i = 0; i < frames; ++i) {

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/World.h"
@@ -36,7 +37,12 @@ Mat4 Camera::viewMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix() const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClip, farClip);
+    // Game code may set any angle (the follow camera widens with the crowd
+    // without a cap), but a view of 180 degrees or more has no projection:
+    // the tangent passes through infinity and the picture turns upside down.
+    // The projection keeps to the range the field offers, as engines do.
+    const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+    return glm::perspectiveLH_NO(glm::radians(fov), aspect(), nearClip, farClip);
 }
 
 Vec3 Camera::worldToViewportPoint(const Vec3& p) const {
