@@ -114,6 +114,7 @@ void Object::updateWorld() const {
         worldRot_ = localRot_;
     }
     worldDirty_ = false;
+    ++worldVersion_;
 }
 
 const Mat4& Object::localToWorld() const {
@@ -182,6 +183,7 @@ void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type)
     c->type_ = &type;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     if (activeInHierarchy_) world_->componentBecameActive(ref);
     // Added by hand while editing (not built from a file or a copy): the
     // type says what comes with it.
