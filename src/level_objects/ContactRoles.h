@@ -48,4 +48,17 @@ T* roleOf(const throng::Collider& c) {
     return static_cast<T*>(c.roles(roles())[roleIndex<T>()]);
 }
 
+// One collider's roles, read once for several.
+class Roles {
+public:
+    explicit Roles(const throng::Collider& c) : found_(c.roles(roles())) {}
+    template <class T>
+    T* get() const {
+        return static_cast<T*>(found_[roleIndex<T>()]);
+    }
+
+private:
+    const std::array<throng::Component*, throng::ColliderRoles::kMax>& found_;
+};
+
 }  // namespace contact

@@ -58,9 +58,10 @@ void FameCurrency::ExplosionDamage(Vec3 center, float radius) {
 
         // What the other object is, kept on its collider: this runs for
         // every neighbour of every runner each frame.
-        FameCurrency* otherRunner = contact::roleOf<FameCurrency>(*hit);
-        const bool isTrap = contact::roleOf<Trap>(*hit) != nullptr;
-        CutterEnding* cutter = contact::roleOf<CutterEnding>(*hit);
+        const contact::Roles roles(*hit);
+        FameCurrency* otherRunner = roles.get<FameCurrency>();
+        const bool isTrap = roles.get<Trap>() != nullptr;
+        CutterEnding* cutter = roles.get<CutterEnding>();
 
         // Clash: only player runners start one, and both sides go.
         if (isPlayer && otherRunner && !otherRunner->isPlayer) {

@@ -201,6 +201,7 @@ private:
     mutable Mat4 worldMatrix_{1.0f};
     mutable Quat worldRot_{1, 0, 0, 0};
     mutable bool worldDirty_ = true;
+    mutable bool rotationDirty_ = true;  // worldRot_ is stale while the matrix is not
     mutable uint64_t worldVersion_ = 0;
     uint64_t componentsVersion_ = 0;
 

@@ -48,9 +48,8 @@ ColliderRoles::ColliderRoles(std::initializer_list<const TypeInfo*> types) {
     for (const TypeInfo* t : types) types_[size_++] = t;
 }
 
-const std::array<Component*, ColliderRoles::kMax>& Collider::roles(const ColliderRoles& set) const {
+const std::array<Component*, ColliderRoles::kMax>& Collider::findRoles(const ColliderRoles& set) const {
     const Object& o = object();
-    if (rolesSet_ == &set && rolesVersion_ == o.componentsVersion()) return roles_;
     roles_.fill(nullptr);
     for (const auto& c : o.components())
         for (std::size_t i = 0; i < set.size(); ++i)

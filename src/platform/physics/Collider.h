@@ -57,7 +57,10 @@ public:
     // The first component of each of the set's types on this collider's
     // object (null where it has none), in the set's order; kept until the
     // object's component list changes or another set is asked.
-    const std::array<Component*, ColliderRoles::kMax>& roles(const ColliderRoles& set) const;
+    const std::array<Component*, ColliderRoles::kMax>& roles(const ColliderRoles& set) const {
+        if (rolesSet_ == &set && rolesVersion_ == object().componentsVersion()) return roles_;
+        return findRoles(set);
+    }
 
 protected:
     Collider();
@@ -75,6 +78,7 @@ private:
     friend class PhysicsWorld;
     friend struct PhysicsWorld::Impl;
     friend class OverlapGrid;
+    const std::array<Component*, ColliderRoles::kMax>& findRoles(const ColliderRoles& set) const;
     uint64_t serial_ = 0;
     int32_t physicsIndex_ = -1;  // place in the physics world's collider list
     int32_t gridIndex_ = -1;     // place in the query's latest snapshot

@@ -218,7 +218,10 @@ bool OverlapGrid::overlaps(uint32_t i, const Vec3& p, float r) const {
     // touches nothing rather than everything.
     if (!(glm::dot(d0, d0) <= reach * reach)) return false;
     if (h.radius >= 0) return true;  // a sphere: that was exact
-    const Entry& e = entries_[i];
+    return overlapsBox(entries_[i], p, r);
+}
+
+bool OverlapGrid::overlapsBox(const Entry& e, const Vec3& p, float r) {
     const Vec3 local = e.inverseRotation * (p - e.centre);
     const Vec3 d = local - glm::clamp(local, -e.half, e.half);
     return glm::dot(d, d) <= r * r;
@@ -226,17 +229,32 @@ bool OverlapGrid::overlaps(uint32_t i, const Vec3& p, float r) const {
 
 std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& out) {
     const std::size_t before = out.size();
-    auto take = [&](uint32_t i) {
-        if (alive_[i]) out.push_back(entries_[i].c);  // not disabled or gone since the snapshot
-    };
     const double span = (std::floor((p.x + r) / kCell) - std::floor((p.x - r) / kCell) + 1) *
                         (std::floor((p.z + r) / kCell) - std::floor((p.z - r) / kCell) + 1);
     if (span > static_cast<double>(entries_.size())) {
         // A sphere wider than the grid is worth: test everything once.
         for (uint32_t i = 0; i < entries_.size(); ++i)
-            if (overlaps(i, p, r)) take(i);
+            if (overlaps(i, p, r) && alive_[i]) out.push_back(entries_[i].c);
         return out.size() - before;
     }
+
+    // The loops below run for every neighbour of every runner: what they
+    // read is held here, where appending to `out` cannot change it.
+    const Hot* hot = hot_.data();
+    const Entry* entries = entries_.data();
+    const uint8_t* alive = alive_.data();
+    uint32_t* stamps = stamps_.data();
+    const auto test = [hot, entries, &p, r](uint32_t i) {
+        const Hot& h = hot[i];
+        const Vec3 d0 = h.centre - p;
+        const float reach = r + (h.radius < 0 ? -h.radius : h.radius);
+        if (!(glm::dot(d0, d0) <= reach * reach)) return false;
+        return h.radius >= 0 || overlapsBox(entries[i], p, r);
+    };
+    const auto take = [entries, alive, &out](uint32_t i) {
+        if (alive[i]) out.push_back(entries[i].c);  // not disabled or gone since the snapshot
+    };
+
     const CellRange cells{cellOf(p.x - r), cellOf(p.x + r), cellOf(p.z - r), cellOf(p.z + r)};
     // The small colliders as their buckets give them, then the large ones
     // in entry order, as if each were tested in turn after the grid.
@@ -245,29 +263,30 @@ std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& o
         // One bucket holds each entry once: nothing to tell apart.
         const uint32_t b = bucketOf(cells.x0, 0, cells.z0);
         for (const uint32_t i : small_[b])
-            if (overlaps(i, p, r)) take(i);
+            if (test(i)) take(i);
         for (const uint32_t i : large_[b])
-            if (overlaps(i, p, r)) largeHits_.push_back(i);
+            if (test(i)) largeHits_.push_back(i);
     } else {
         if (++stamp_ == 0) {
             std::fill(stamps_.begin(), stamps_.end(), 0);
             stamp_ = 1;
         }
+        const uint32_t stamp = stamp_;
         forCells(cells, [&](uint32_t b) {
             for (const uint32_t i : small_[b]) {
-                if (stamps_[i] == stamp_) continue;
-                stamps_[i] = stamp_;
-                if (overlaps(i, p, r)) take(i);
+                if (stamps[i] == stamp) continue;
+                stamps[i] = stamp;
+                if (test(i)) take(i);
             }
             for (const uint32_t i : large_[b]) {
-                if (stamps_[i] == stamp_) continue;
-                stamps_[i] = stamp_;
-                if (overlaps(i, p, r)) largeHits_.push_back(i);
+                if (stamps[i] == stamp) continue;
+                stamps[i] = stamp;
+                if (test(i)) largeHits_.push_back(i);
             }
         });
     }
     for (const uint32_t i : always_)
-        if (overlaps(i, p, r)) largeHits_.push_back(i);
+        if (test(i)) largeHits_.push_back(i);
     if (largeHits_.size() > 1) std::sort(largeHits_.begin(), largeHits_.end());
     for (const uint32_t i : largeHits_) take(i);
     return out.size() - before;

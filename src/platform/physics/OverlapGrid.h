@@ -84,6 +84,7 @@ private:
     };
 
     bool overlaps(uint32_t i, const Vec3& p, float r) const;
+    static bool overlapsBox(const Entry& e, const Vec3& p, float r);
     void compute(Entry& e) const;
     void file(const Entry& e, uint32_t i);
     void unfile(const Entry& e, uint32_t i);
