@@ -157,6 +157,7 @@ void OverlapGrid::rebuild(const std::vector<Collider*>& colliders) {
     const std::size_t n = colliders.size();
     next_.resize(n);
     hot_.resize(n);
+    who_.resize(n);
     kept_.assign(entries_.size(), 0);
     unfiling_.clear();
     filing_.clear();
@@ -189,6 +190,7 @@ void OverlapGrid::rebuild(const std::vector<Collider*>& colliders) {
         }
         c->gridIndex_ = static_cast<int32_t>(i);
         hot_[k] = Hot{e.centre, e.sphere ? e.radius : -e.radius};
+        who_[k] = c;
     }
     // Every old place goes before any new one is taken, so an entry number
     // that passed to another collider is never mistaken for its old owner's.
@@ -251,8 +253,9 @@ std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& o
         if (!(glm::dot(d0, d0) <= reach * reach)) return false;
         return h.radius >= 0 || overlapsBox(entries[i], p, r);
     };
-    const auto take = [entries, alive, &out](uint32_t i) {
-        if (alive[i]) out.push_back(entries[i].c);  // not disabled or gone since the snapshot
+    Collider* const* who = who_.data();
+    const auto take = [who, alive, &out](uint32_t i) {
+        if (alive[i]) out.push_back(who[i]);  // not disabled or gone since the snapshot
     };
 
     const CellRange cells{cellOf(p.x - r), cellOf(p.x + r), cellOf(p.z - r), cellOf(p.z + r)};

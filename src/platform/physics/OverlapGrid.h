@@ -92,6 +92,7 @@ private:
 
     std::vector<Entry> entries_, next_;  // this snapshot's, and the one being made
     std::vector<Hot> hot_;
+    std::vector<Collider*> who_;  // each entry's collider, for the answers
     std::vector<uint8_t> alive_;  // cleared when a collider leaves after the snapshot
     std::vector<uint8_t> kept_;   // old entries carried into the snapshot being made
     // Each bucket's entries in entry order, once each: the small colliders'
