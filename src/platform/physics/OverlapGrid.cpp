@@ -56,8 +56,10 @@ void eraseSorted(std::vector<uint32_t>& v, uint32_t i) {
     if (at != v.end() && *at == i) v.erase(at);
 }
 
-Vec3 sizeSettingOf(const Collider& c) {
-    switch (c.shape()) {
+// A collider's shape never changes: the entry's is passed in, so the
+// check of an unchanged collider makes no virtual call.
+Vec3 sizeSettingOf(const Collider& c, Collider::Shape shape) {
+    switch (shape) {
         case Collider::Shape::Sphere:
             return Vec3(static_cast<const SphereCollider&>(c).radius, 0, 0);
         case Collider::Shape::Box:
@@ -73,7 +75,7 @@ Vec3 sizeSettingOf(const Collider& c) {
 bool OverlapGrid::sameSettings(const Entry& e, const Collider& c) {
     // A setting changed to a value that compares equal (-0 for +0) answers
     // the same; NaN never compares equal and is computed every time.
-    return e.centerSetting == c.center && e.sizeSetting == sizeSettingOf(c);
+    return e.centerSetting == c.center && e.sizeSetting == sizeSettingOf(c, e.shape);
 }
 
 void OverlapGrid::compute(Entry& e) const {
@@ -83,10 +85,11 @@ void OverlapGrid::compute(Entry& e) const {
     const Mat4& m = o.localToWorld();
     e.worldVersion = o.worldVersion();
     e.centerSetting = c.center;
-    e.sizeSetting = sizeSettingOf(c);
+    e.shape = c.shape();
+    e.sizeSetting = sizeSettingOf(c, e.shape);
     const Vec3 axisX(m[0]), axisY(m[1]), axisZ(m[2]);
     e.centre = Vec3(m * Vec4(c.center, 1.0f));
-    e.sphere = c.shape() == Collider::Shape::Sphere;
+    e.sphere = e.shape == Collider::Shape::Sphere;
     Vec3 reach(0.0f);  // the half extents of its box along the world axes
     if (e.sphere) {
         // The largest scale, as the square root of the largest square
@@ -123,10 +126,10 @@ void OverlapGrid::file(const Entry& e, uint32_t i) {
     ++work_.rebucketed;
     switch (e.place) {
         case Place::Small:
-            forCells(e.cells, [&](uint32_t b) { insertSorted(small_[b], i); });
+            forCells(e.cells, [&](uint32_t b) { insertSorted(buckets_[b].small, i); });
             break;
         case Place::Large:
-            forCells(e.cells, [&](uint32_t b) { insertSorted(large_[b], i); });
+            forCells(e.cells, [&](uint32_t b) { insertSorted(buckets_[b].large, i); });
             break;
         case Place::Always:
             insertSorted(always_, i);
@@ -137,10 +140,10 @@ void OverlapGrid::file(const Entry& e, uint32_t i) {
 void OverlapGrid::unfile(const Entry& e, uint32_t i) {
     switch (e.place) {
         case Place::Small:
-            forCells(e.cells, [&](uint32_t b) { eraseSorted(small_[b], i); });
+            forCells(e.cells, [&](uint32_t b) { eraseSorted(buckets_[b].small, i); });
             break;
         case Place::Large:
-            forCells(e.cells, [&](uint32_t b) { eraseSorted(large_[b], i); });
+            forCells(e.cells, [&](uint32_t b) { eraseSorted(buckets_[b].large, i); });
             break;
         case Place::Always:
             eraseSorted(always_, i);
@@ -149,10 +152,7 @@ void OverlapGrid::unfile(const Entry& e, uint32_t i) {
 }
 
 void OverlapGrid::rebuild(const std::vector<Collider*>& colliders) {
-    if (small_.empty()) {
-        small_.resize(kBuckets);
-        large_.resize(kBuckets);
-    }
+    if (buckets_.empty()) buckets_.resize(kBuckets);
     work_ = Work{};
     const std::size_t n = colliders.size();
     next_.resize(n);
@@ -265,9 +265,9 @@ std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& o
     if (single(cells)) {
         // One bucket holds each entry once: nothing to tell apart.
         const uint32_t b = bucketOf(cells.x0, 0, cells.z0);
-        for (const uint32_t i : small_[b])
+        for (const uint32_t i : buckets_[b].small)
             if (test(i)) take(i);
-        for (const uint32_t i : large_[b])
+        for (const uint32_t i : buckets_[b].large)
             if (test(i)) largeHits_.push_back(i);
     } else {
         if (++stamp_ == 0) {
@@ -275,18 +275,19 @@ std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& o
             stamp_ = 1;
         }
         const uint32_t stamp = stamp_;
-        forCells(cells, [&](uint32_t b) {
-            for (const uint32_t i : small_[b]) {
+        const auto visit = [&](const Bucket& bucket) {
+            for (const uint32_t i : bucket.small) {
                 if (stamps[i] == stamp) continue;
                 stamps[i] = stamp;
                 if (test(i)) take(i);
             }
-            for (const uint32_t i : large_[b]) {
+            for (const uint32_t i : bucket.large) {
                 if (stamps[i] == stamp) continue;
                 stamps[i] = stamp;
                 if (test(i)) largeHits_.push_back(i);
             }
-        });
+        };
+        forCells(cells, [&](uint32_t b) { visit(buckets_[b]); });
     }
     for (const uint32_t i : always_)
         if (test(i)) largeHits_.push_back(i);

@@ -19,10 +19,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
 
 namespace throng {
-
-class Collider;
 
 class OverlapGrid {
 public:
@@ -48,8 +47,8 @@ public:
     std::size_t query(const Vec3& centre, float radius, std::vector<Collider*>& out);
 
     // What the latest rebuild did, for tests and benchmarks: entries
-    // computed again (their object or settings changed, or new) and entries
-    // moved to other buckets.
+    // computed (new, or their object or settings changed) and entries filed
+    // (new, or their cells or place in the list changed).
     struct Work {
         std::size_t recomputed = 0, rebucketed = 0;
     };
@@ -73,6 +72,7 @@ private:
         Vec3 half{0.0f};                  // box and mesh only
         float radius = 0;                 // sphere radius, or the bounding radius of a box
         bool sphere = true;
+        Collider::Shape shape{};
         Place place = Place::Small;
         CellRange cells;  // the cells it is filed under (none for Always)
     };
@@ -96,8 +96,11 @@ private:
     std::vector<uint8_t> alive_;  // cleared when a collider leaves after the snapshot
     std::vector<uint8_t> kept_;   // old entries carried into the snapshot being made
     // Each bucket's entries in entry order, once each: the small colliders'
-    // and the large ones'. Made on the first rebuild.
-    std::vector<std::vector<uint32_t>> small_, large_;
+    // and the large ones', side by side so a query reads one place for both.
+    struct Bucket {
+        std::vector<uint32_t> small, large;
+    };
+    std::vector<Bucket> buckets_;              // kBuckets of them, made on the first rebuild
     std::vector<uint32_t> always_;             // large colliders tested by every query, in entry order
     std::vector<uint32_t> unfiling_, filing_;  // a rebuild's old places to leave and new ones to take
     std::vector<uint32_t> largeHits_;
