@@ -88,7 +88,9 @@ void OverlapGrid::compute(Entry& e) const {
     e.shape = c.shape();
     e.sizeSetting = sizeSettingOf(c, e.shape);
     const Vec3 axisX(m[0]), axisY(m[1]), axisZ(m[2]);
-    e.centre = Vec3(m * Vec4(c.center, 1.0f));
+    // m * (center, 1) as glm sums it, pairs first, here in three lanes
+    // instead of a call that works out all four.
+    e.centre = (axisX * c.center.x + axisY * c.center.y) + (axisZ * c.center.z + Vec3(m[3]));
     e.sphere = e.shape == Collider::Shape::Sphere;
     Vec3 reach(0.0f);  // the half extents of its box along the world axes
     if (e.sphere) {
