@@ -68,6 +68,30 @@ TEST(OverlapGrid, FindsSmallAndLargeCollidersByTheirExactShapes) {
     EXPECT_EQ(g.near(Vec3(0, 0, 0), 1000.0f), (Names{"Crowd", "Gate", "Runner"}));
 }
 
+// The order a query answers in is part of play (the first hit acts first):
+// the small colliders as the buckets give them, each bucket in list order,
+// then the large ones in list order, wherever they are filed.
+TEST(OverlapGrid, AnswersSmallCollidersFirstThenLargeOnesInListOrder) {
+    Grid g;
+    g.box("Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400));  // too many cells: tested by every query
+    g.sphere("A", Vec3(0.5f, 0, 0.5f), 0.25f);
+    g.sphere("Zone", Vec3(0, 0, 8), 9.0f);  // filed in the cells its box covers
+    g.sphere("B", Vec3(0.8f, 0, 0.8f), 0.25f);
+    g.sphere("FarCrowd", Vec3(1.1e10f, 0, 0), 6.0f);
+    g.sphere("Lost", Vec3(NAN, 0, 0), 6.0f);
+    g.grid.rebuild(g.colliders);
+
+    std::vector<Collider*> out;
+    g.grid.query(Vec3(0.6f, 0, 0.6f), 0.5f, out);
+    std::vector<std::string> names;
+    for (Collider* c : out) names.push_back(c->object().name());
+    EXPECT_EQ(names, (Names{"A", "B", "Ground", "Zone"}));
+    EXPECT_EQ(g.near(Vec3(199, 0, -199), 0.5f), Names{"Ground"}) << "a far corner of the ground";
+    EXPECT_EQ(g.near(Vec3(1.1e10f, 0, 5), 1.0f), Names{"FarCrowd"});
+    EXPECT_EQ(g.near(Vec3(0, 5, 16.5f), 1.0f), Names{"Zone"});
+    EXPECT_EQ(g.near(Vec3(0, 5, 17.5f), 1.0f), Names{});
+}
+
 TEST(OverlapGrid, IsASnapshotUntilRebuiltAndForgetsACollider) {
     Grid g;
     Collider& a = g.sphere("A", Vec3(0, 0, 0), 0.5f);
