@@ -10,9 +10,11 @@
 //
 // Printed, from one run (medians over the measured frames): the crowd frame
 // (counting, ring layouts, every runner's query), the queries alone, the
-// same queries answered by a bare Bullet broadphase aabbTest with an exact
-// check, their ratio, the hits per query, and the physics step with the
-// leader's compound of N children.
+// same queries answered by a plain uniform grid (UniformGridReference) and
+// their ratio, the plain grid's build, the frame over the plain grid's
+// build and queries, the same queries through a bare Bullet broadphase
+// aabbTest with an exact check and their ratio to ours, the hits per query,
+// and the physics step with the leader's compound of N children.
 //
 //   ./throng bench    (after the frame-loop benchmark; or build/release/throng_crowd_bench)
 
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/crowd/UniformGridReference.h"
 #include "bench/support/Timing.h"
 #include "game/GameComponents.h"
 #include "level_objects/FameCurrency.h"
@@ -167,7 +170,7 @@ void run(int n) {
     for (int i = 0; i < 30; ++i) w.runFrame(dt);  // start, settle the rings
 
     const int frames = 300;
-    std::vector<double> frameUs, queryUs, bulletUs, stepUs;
+    std::vector<double> frameUs, queryUs, referenceUs, referenceBuildUs, bulletUs, stepUs;
     std::vector<Collider*> all, hits;
     std::vector<Vec3> centres;
     const auto queriesBefore = physics.stats().queries, hitsBefore = physics.stats().queryHits;
@@ -185,16 +188,29 @@ void run(int n) {
     for (Collider* c : all)
         if (c->object().getComponent<FameCurrency>()) centres.push_back(c->object().position());
     BulletBaseline bullet(all);
+    bench::UniformGridReference reference(1.0f);
+    std::size_t ours = 0, plain = 0;
     for (int f = 0; f < 50; ++f) {
         w.runFrame(dt);  // a new frame, so the grid is rebuilt as in play
+        ours = 0;
         queryUs.push_back(timeUs([&] {
             for (const Vec3& c : centres) {
                 hits.clear();
                 physics.overlapSphere(c, 1.0f, hits);
+                ours += hits.size();
+            }
+        }));
+        plain = 0;
+        referenceBuildUs.push_back(timeUs([&] { reference.rebuild(all); }));
+        referenceUs.push_back(timeUs([&] {
+            for (const Vec3& c : centres) {
+                hits.clear();
+                plain += reference.query(c, 1.0f, hits);
             }
         }));
         bulletUs.push_back(timeUs([&] { bullet.queryAll(centres, 1.0f); }));
     }
+    if (ours != plain) std::printf("  (N %d: %zu hits, the plain grid %zu)\n", n, ours, plain);
     w.setFixedStep(0.02);
     for (int f = 0; f < 100; ++f) {
         s.leader->translate(Vec3(0, 0, 0.1f), Space::World);
@@ -202,9 +218,11 @@ void run(int n) {
     }
 
     const int runners = static_cast<int>(centres.size());
-    const double frame = median(frameUs), q = median(queryUs), b = median(bulletUs), step = median(stepUs);
-    std::printf("%6d  %9.1f  %7.1f  %9.1f  %9.1f  %6.2f  %6.2f  %9.1f  %7.1f\n", n, frame, frame * 1000.0 / runners, q,
-                b, q / b, hitsPerQuery, step, step * 1000.0 / n);
+    const double frame = median(frameUs), q = median(queryUs), ref = median(referenceUs),
+                 build = median(referenceBuildUs), b = median(bulletUs), step = median(stepUs);
+    std::printf("%6d  %9.1f  %6.1f  %9.1f  %7.1f  %5.2f  %9.1f  %7.2f  %10.1f  %5.2f  %6.2f  %8.1f  %6.1f\n", n, frame,
+                frame * 1000.0 / runners, q, ref, q / ref, build, frame / (ref + build), b, q / b, hitsPerQuery, step,
+                step * 1000.0 / n);
 }
 
 }  // namespace
@@ -213,7 +231,10 @@ int main() {
     registerAllComponents();
     throng::log().set_level(spdlog::level::warn);
     std::printf("crowd frame: counting, ring layouts and every runner's radius-1 query (medians)\n");
-    std::printf("     N  frame(us)  ns/run  query(us)  bullet(us)  q/bul  hits/q  step(us)  ns/N\n");
+    std::printf(
+        "     N  frame(us)  ns/run  query(us)  ref(us)  q/ref  build(us)  frm/ref  bullet(us)  q/bul  hits/q  step(us) "
+        " "
+        "ns/N\n");
     for (int n : {100, 1000, 5000}) run(n);
     return 0;
 }

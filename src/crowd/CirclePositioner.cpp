@@ -135,19 +135,28 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
         return random.range(-bound, bound);
     };
 
+    // With every bound 0 (the usual ring) the seven draws are seven zeros:
+    // the generator is only moved on.
+    const bool noRandom = jBound == 0.0f && pBound == Vec3(0.0f) && oBound == Vec3(0.0f);
+
     for (int i = 0; i < n; ++i) {
         // Seven draws per child in a fixed order, bounds of 0 included, so a
         // seed lays out the same ring whatever the settings: j, then each
         // vector's x, y and z, one statement each, so no compiler's choice
         // of argument order can change the ring.
-        const float j = draw(jBound);
-        Vec3 P, O;
-        P.x = draw(pBound.x);
-        P.y = draw(pBound.y);
-        P.z = draw(pBound.z);
-        O.x = draw(oBound.x);
-        O.y = draw(oBound.y);
-        O.z = draw(oBound.z);
+        float j = 0.0f;
+        Vec3 P(0.0f), O(0.0f);
+        if (noRandom) {
+            random.skip(7);
+        } else {
+            j = draw(jBound);
+            P.x = draw(pBound.x);
+            P.y = draw(pBound.y);
+            P.z = draw(pBound.z);
+            O.x = draw(oBound.x);
+            O.y = draw(oBound.y);
+            O.z = draw(oBound.z);
+        }
         const float theta = a0 + (S + j) * static_cast<float>(i);
 
         // One sine and cosine of the half angle give both the place on the

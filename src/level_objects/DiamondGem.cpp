@@ -1,6 +1,7 @@
 #include "level_objects/DiamondGem.h"
 
 #include "flow/HapticManager.h"
+#include "level_objects/ContactRoles.h"
 #include "level_objects/DiamondsInLevelManager.h"
 #include "level_objects/FameCurrency.h"
 #include "platform/core/World.h"
@@ -18,13 +19,12 @@ void DiamondGem::onTriggerEnter(Collider& other) {
     // The leader and several runners may touch it in the same physics step;
     // the first sets hasCollected before the next is handled.
     if (hasCollected) return;
-    const Object& toucher = other.object();
-    if (toucher.getComponent<PlayerMovement>()) {
+    if (contact::roleOf<PlayerMovement>(other)) {
         collectGem();
         return;
     }
     // Opponents' runners pass through.
-    if (const FameCurrency* runner = toucher.getComponent<FameCurrency>(); runner && runner->checkIfPlayer())
+    if (const FameCurrency* runner = contact::roleOf<FameCurrency>(other); runner && runner->checkIfPlayer())
         collectGem();
 }
 

@@ -1,6 +1,7 @@
 #include "level_objects/FameCurrency.h"
 
 #include "crowd/FormationManager.h"
+#include "level_objects/ContactRoles.h"
 #include "level_objects/CutterEnding.h"
 #include "level_objects/Trap.h"
 #include "platform/core/World.h"
@@ -48,9 +49,6 @@ void FameCurrency::ExplosionDamage(Vec3 center, float radius) {
     hits_.clear();
     PhysicsWorld::of(world()).overlapSphere(center, radius, hits_);
 
-    const TypeInfo& runnerType = typeInfoOf<FameCurrency>();
-    const TypeInfo& trapType = typeInfoOf<Trap>();
-    const TypeInfo& cutterType = typeInfoOf<CutterEnding>();
     Object& self = object();
 
     for (Collider* hit : hits_) {
@@ -58,21 +56,12 @@ void FameCurrency::ExplosionDamage(Vec3 center, float radius) {
         // Its own collider: a runner is neither an opponent, a trap nor a cutter.
         if (&other == &self) continue;
 
-        // One pass over the other object's components finds all three roles;
-        // this runs for every neighbour of every runner each frame.
-        FameCurrency* otherRunner = nullptr;
-        bool isTrap = false;
-        CutterEnding* cutter = nullptr;
-        for (const auto& c : other.components()) {
-            const TypeInfo* type = &c->type();
-            if (type == &runnerType) {
-                if (!otherRunner) otherRunner = static_cast<FameCurrency*>(c.get());
-            } else if (type == &trapType) {
-                isTrap = true;
-            } else if (type == &cutterType) {
-                if (!cutter) cutter = static_cast<CutterEnding*>(c.get());
-            }
-        }
+        // What the other object is, kept on its collider: this runs for
+        // every neighbour of every runner each frame.
+        const contact::Roles roles(*hit);
+        FameCurrency* otherRunner = roles.get<FameCurrency>();
+        const bool isTrap = roles.get<Trap>() != nullptr;
+        CutterEnding* cutter = roles.get<CutterEnding>();
 
         // Clash: only player runners start one, and both sides go.
         if (isPlayer && otherRunner && !otherRunner->isPlayer) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "crowd/FormationManager.h"
+#include "level_objects/ContactRoles.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Effects.h"
@@ -41,7 +42,7 @@ void MultiplayerPortal::chechForNegativeAndPositive() {
 void MultiplayerPortal::onTriggerEnter(Collider& other) {
     // Only a crowd root counts; a single runner or a prop passing through
     // leaves the gate as it was.
-    FormationManager* crowd = other.object().getComponent<FormationManager>();
+    FormationManager* crowd = contact::roleOf<FormationManager>(other);
     if (!crowd || hasCollected) return;
     // A crowd still adding an earlier gain is ignored; the gate stays
     // available and acts if the crowd enters it again later.

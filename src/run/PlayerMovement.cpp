@@ -4,6 +4,7 @@
 
 #include "flow/CoreLoopUi.h"
 #include "flow/RunEnded.h"
+#include "level_objects/ContactRoles.h"
 #include "level_objects/EndingPodium.h"
 #include "level_objects/EndingStair.h"
 #include "platform/core/World.h"
@@ -71,12 +72,12 @@ float PlayerMovement::returnPercetnageSplineComplete() {
 }
 
 void PlayerMovement::onCollisionEnter(Collider& other) {
-    if (other.object().getComponent<EndingPodium>() && !hasWon) {
+    if (contact::roleOf<EndingPodium>(other) && !hasWon) {
         hasWon = true;
         startRoutine(stopOnPodium());
     }
     // Every stair contact is passed on; the stair grants only its first.
-    if (auto* stair = other.object().getComponent<EndingStair>()) stair->onSteppingTheStair();
+    if (auto* stair = contact::roleOf<EndingStair>(other)) stair->onSteppingTheStair();
 }
 
 Routine PlayerMovement::stopOnPodium() {

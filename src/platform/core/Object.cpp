@@ -108,12 +108,14 @@ void Object::updateWorld() const {
         const glm::mat3 w = prs * rs;
         const Vec3 t = prs * localPos_ + Vec3(p[3]);
         worldMatrix_ = Mat4(Vec4(w[0], 0.0f), Vec4(w[1], 0.0f), Vec4(w[2], 0.0f), Vec4(t, 1.0f));
-        worldRot_ = glm::normalize(parent_->rotation() * localRot_);
     } else {
         worldMatrix_ = Mat4(Vec4(rs[0], 0.0f), Vec4(rs[1], 0.0f), Vec4(rs[2], 0.0f), Vec4(localPos_, 1.0f));
-        worldRot_ = localRot_;
     }
+    // The world rotation waits until asked: most objects' matrices are read
+    // every frame, their rotations seldom.
+    rotationDirty_ = true;
     worldDirty_ = false;
+    ++worldVersion_;
 }
 
 const Mat4& Object::localToWorld() const {
@@ -137,6 +139,10 @@ void Object::setLocalScale(const Vec3& s) {
 Vec3 Object::position() const { return Vec3(localToWorld()[3]); }
 Quat Object::rotation() const {
     updateWorld();
+    if (rotationDirty_) {
+        worldRot_ = parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
+        rotationDirty_ = false;
+    }
     return worldRot_;
 }
 Vec3 Object::lossyScale() const {
@@ -182,6 +188,7 @@ void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type)
     c->type_ = &type;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     if (activeInHierarchy_) world_->componentBecameActive(ref);
     // Added by hand while editing (not built from a file or a copy): the
     // type says what comes with it.

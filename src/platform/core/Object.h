@@ -106,6 +106,13 @@ public:
     Vec3 inverseTransformPoint(const Vec3& world) const;
     Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
     const Mat4& localToWorld() const;
+    // Changes each time the world matrix is computed anew (after a change of
+    // this object's transform or an ancestor's), so a cache of something
+    // drawn from it can tell that it still holds.
+    uint64_t worldVersion() const {
+        updateWorld();
+        return worldVersion_;
+    }
 
     // ---- components ----
     template <class T, class... Args>
@@ -163,6 +170,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component joins or leaves components(), so what is
+    // found by scanning them can be kept until then.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
 private:
     friend class World;
@@ -191,6 +201,9 @@ private:
     mutable Mat4 worldMatrix_{1.0f};
     mutable Quat worldRot_{1, 0, 0, 0};
     mutable bool worldDirty_ = true;
+    mutable bool rotationDirty_ = true;  // worldRot_ is stale while the matrix is not
+    mutable uint64_t worldVersion_ = 0;
+    uint64_t componentsVersion_ = 0;
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

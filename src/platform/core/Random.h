@@ -30,6 +30,9 @@ public:
     }
     // Uniform over [0, 1].
     float value() { return range(0.0f, 1.0f); }
+    // Moves on as n draws of range(0, 1) would (each takes one number),
+    // without making the numbers.
+    void skip(unsigned long long n) { engine_.discard(n); }
 
 private:
     std::mt19937 engine_;

@@ -413,6 +413,7 @@ void World::removeNow(Component& c) {
         if (it->get() == &c) {
             removedComponents_.push_back(std::move(*it));
             list.erase(it);
+            ++c.object_->componentsVersion_;
             break;
         }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -40,6 +41,22 @@ Body* Collider::attachedBody() const {
     for (const Object* o = &object(); o; o = o->parent())
         if (Body* b = o->getComponent<Body>(); b && b->isLive()) return b;
     return nullptr;
+}
+
+ColliderRoles::ColliderRoles(std::initializer_list<const TypeInfo*> types) {
+    THRONG_ASSERT(types.size() <= kMax, "ColliderRoles: too many types");
+    for (const TypeInfo* t : types) types_[size_++] = t;
+}
+
+const std::array<Component*, ColliderRoles::kMax>& Collider::findRoles(const ColliderRoles& set) const {
+    const Object& o = object();
+    roles_.fill(nullptr);
+    for (const auto& c : o.components())
+        for (std::size_t i = 0; i < set.size(); ++i)
+            if (!roles_[i] && &c->type() == set.type(i)) roles_[i] = c.get();
+    rolesSet_ = &set;
+    rolesVersion_ = o.componentsVersion();
+    return roles_;
 }
 
 void Collider::onEnable() { PhysicsWorld::of(world()).addCollider(*this); }

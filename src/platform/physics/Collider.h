@@ -4,6 +4,8 @@
 // to the body on its own object or its nearest ancestor; with none it is
 // static.
 
+#include <array>
+#include <initializer_list>
 #include <string>
 
 #include "platform/physics/PhysicsWorld.h"
@@ -13,6 +15,23 @@ namespace throng {
 
 class Body;
 class OverlapGrid;
+
+// The kinds of object a game tells apart among what its colliders meet (a
+// runner, a trap, a gate...): a few final component types. A collider asked
+// for its roles finds the first component of each type on its object once,
+// and again only when the object's component list changes, so code that
+// looks at every hit of every query need not scan components each time.
+class ColliderRoles {
+public:
+    static constexpr std::size_t kMax = 8;
+    ColliderRoles(std::initializer_list<const TypeInfo*> types);
+    std::size_t size() const { return size_; }
+    const TypeInfo* type(std::size_t i) const { return types_[i]; }
+
+private:
+    std::array<const TypeInfo*, kMax> types_{};
+    std::size_t size_ = 0;
+};
 
 class Collider : public Component {
 public:
@@ -35,6 +54,13 @@ public:
     virtual float worldRadius() const { return 0.0f; }
     // A stable number in the order colliders were made, for fixed orders.
     uint64_t serial() const { return serial_; }
+    // The first component of each of the set's types on this collider's
+    // object (null where it has none), in the set's order; kept until the
+    // object's component list changes or another set is asked.
+    const std::array<Component*, ColliderRoles::kMax>& roles(const ColliderRoles& set) const {
+        if (rolesSet_ == &set && rolesVersion_ == object().componentsVersion()) return roles_;
+        return findRoles(set);
+    }
 
 protected:
     Collider();
@@ -52,9 +78,13 @@ private:
     friend class PhysicsWorld;
     friend struct PhysicsWorld::Impl;
     friend class OverlapGrid;
+    const std::array<Component*, ColliderRoles::kMax>& findRoles(const ColliderRoles& set) const;
     uint64_t serial_ = 0;
     int32_t physicsIndex_ = -1;  // place in the physics world's collider list
     int32_t gridIndex_ = -1;     // place in the query's latest snapshot
+    mutable const ColliderRoles* rolesSet_ = nullptr;
+    mutable uint64_t rolesVersion_ = 0;
+    mutable std::array<Component*, ColliderRoles::kMax> roles_{};
 };
 
 class SphereCollider final : public Collider {

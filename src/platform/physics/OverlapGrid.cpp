@@ -27,120 +27,183 @@ int cellOf(float v) {
     return static_cast<int>(std::clamp(cell, -kEdge, kEdge));
 }
 
-struct CellRange {
-    int x0, x1, z0, z1;
-    bool single() const { return x0 == x1 && z0 == z1; }
-};
-
-// Columns over the ground plane: the game's colliders spread along x and z
-// and hardly in height, so height is left to the exact test.
-CellRange cellsOf(const Vec3& p, float reach) {
-    return CellRange{cellOf(p.x - reach), cellOf(p.x + reach), cellOf(p.z - reach), cellOf(p.z + reach)};
+template <class Range>
+bool single(const Range& cells) {
+    return cells.x0 == cells.x1 && cells.z0 == cells.z1;
 }
 
-template <class Fn>
-void forCells(const CellRange& cells, Fn&& fn) {
+template <class Range, class Fn>
+void forCells(const Range& cells, Fn&& fn) {
     for (int x = cells.x0; x <= cells.x1; ++x)
         for (int z = cells.z0; z <= cells.z1; ++z) fn(bucketOf(x, 0, z));
 }
 
-// The bucket's slot at first probe. Buckets are hashes already: their low
-// bits spread well enough.
-uint32_t homeOf(uint32_t bucket, uint32_t mask) { return bucket & mask; }
+template <class Range>
+std::size_t cellCount(const Range& cells) {
+    if (cells.x0 > cells.x1 || cells.z0 > cells.z1) return 0;
+    return static_cast<std::size_t>(cells.x1 - cells.x0 + 1) * static_cast<std::size_t>(cells.z1 - cells.z0 + 1);
+}
+
+// A bucket's entries stay in entry order, each once (two cells of one
+// collider may share a bucket).
+void insertSorted(std::vector<uint32_t>& v, uint32_t i) {
+    const auto at = std::lower_bound(v.begin(), v.end(), i);
+    if (at == v.end() || *at != i) v.insert(at, i);
+}
+
+void eraseSorted(std::vector<uint32_t>& v, uint32_t i) {
+    const auto at = std::lower_bound(v.begin(), v.end(), i);
+    if (at != v.end() && *at == i) v.erase(at);
+}
+
+// A collider's shape never changes: the entry's is passed in, so the
+// check of an unchanged collider makes no virtual call.
+Vec3 sizeSettingOf(const Collider& c, Collider::Shape shape) {
+    switch (shape) {
+        case Collider::Shape::Sphere:
+            return Vec3(static_cast<const SphereCollider&>(c).radius, 0, 0);
+        case Collider::Shape::Box:
+            return static_cast<const BoxCollider&>(c).size;
+        case Collider::Shape::Mesh:
+            return static_cast<const MeshCollider&>(c).size;
+    }
+    return Vec3(0.0f);
+}
 
 }  // namespace
 
-void OverlapGrid::rebuild(const std::vector<Collider*>& colliders) {
-    entries_.clear();
-    large_.clear();
-    hot_.clear();
-    std::size_t cellCount = 0;  // bounds the buckets in use
-    for (Collider* c : colliders) {
-        // Everything from the world matrix, computed once per collider.
-        const Mat4& m = c->object().localToWorld();
-        const Vec3 axisX(m[0]), axisY(m[1]), axisZ(m[2]);
-        Entry e{};
-        e.c = c;
-        e.centre = Vec3(m * Vec4(c->center, 1.0f));
-        e.sphere = c->shape() == Collider::Shape::Sphere;
-        if (e.sphere) {
-            // The largest scale, as the square root of the largest square
-            // (the same number: the root is monotonic and rounded exactly).
-            const float scale2 =
-                std::max(glm::dot(axisX, axisX), std::max(glm::dot(axisY, axisY), glm::dot(axisZ, axisZ)));
-            e.radius = static_cast<const SphereCollider*>(c)->radius * std::sqrt(scale2);
-        } else {
-            const Vec3 scale(glm::length(axisX), glm::length(axisY), glm::length(axisZ));
-            e.half = c->halfExtents();
-            e.radius = glm::length(e.half);
-            const glm::mat3 rotation(scale.x > 0 ? axisX / scale.x : axisX, scale.y > 0 ? axisY / scale.y : axisY,
-                                     scale.z > 0 ? axisZ / scale.z : axisZ);
-            e.inverseRotation = glm::transpose(rotation);
-        }
-        if (e.radius > kGridMax) {
-            large_.push_back(static_cast<uint32_t>(entries_.size()));
-        } else {
-            const CellRange cells = cellsOf(e.centre, e.radius);
-            if (cells.x0 <= cells.x1 && cells.z0 <= cells.z1)
-                cellCount += static_cast<std::size_t>(cells.x1 - cells.x0 + 1) *
-                             static_cast<std::size_t>(cells.z1 - cells.z0 + 1);
-        }
-        c->gridIndex_ = static_cast<int32_t>(entries_.size());
-        hot_.push_back(Hot{e.centre, e.sphere ? e.radius : -e.radius});
-        entries_.push_back(e);
-    }
-
-    // A table at most half full, grown when a snapshot needs more and
-    // otherwise reused as it is: a new generation empties every slot.
-    uint32_t size = 16;
-    while (size < 2 * cellCount) size *= 2;
-    if (slots_.size() < size) slots_.resize(size, Slot{0, 0, 0, 0, 0});
-    mask_ = size - 1;
-    if (++generation_ == 0) {
-        for (Slot& s : slots_) s.generation = 0;
-        generation_ = 1;
-    }
-
-    // Each small collider once in every bucket its bounding sphere's cells
-    // hash to, by a counting sort that keeps entry order in each bucket.
-    constexpr uint32_t kNone = ~0u;
-    pairs_.clear();
-    for (uint32_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (e.radius > kGridMax) continue;
-        forCells(cellsOf(e.centre, e.radius), [&](uint32_t b) {
-            uint32_t s = homeOf(b, mask_);
-            while (slots_[s].generation == generation_ && slots_[s].bucket != b) s = (s + 1) & mask_;
-            Slot& slot = slots_[s];
-            if (slot.generation != generation_) slot = Slot{b, generation_, 0, 0, kNone};
-            if (slot.last == i) return;  // two of its cells share the bucket
-            slot.last = i;
-            ++slot.end;
-            pairs_.push_back(Pair{s, i});
-        });
-    }
-    uint32_t offset = 0;
-    for (uint32_t s = 0; s <= mask_; ++s) {
-        Slot& slot = slots_[s];
-        if (slot.generation != generation_) continue;
-        slot.start = offset;
-        offset += slot.end;
-        slot.end = slot.start;
-    }
-    cellEntries_.resize(offset);
-    for (const Pair& p : pairs_) cellEntries_[slots_[p.slot].end++] = p.entry;
-
-    alive_.assign(entries_.size(), 1);
-    stamps_.assign(entries_.size(), 0);
-    stamp_ = 0;
+bool OverlapGrid::sameSettings(const Entry& e, const Collider& c) {
+    // A setting changed to a value that compares equal (-0 for +0) answers
+    // the same; NaN never compares equal and is computed every time.
+    return e.centerSetting == c.center && e.sizeSetting == sizeSettingOf(c, e.shape);
 }
 
-const OverlapGrid::Slot* OverlapGrid::find(uint32_t bucket) const {
-    for (uint32_t s = homeOf(bucket, mask_);; s = (s + 1) & mask_) {
-        const Slot& slot = slots_[s];
-        if (slot.generation != generation_) return nullptr;
-        if (slot.bucket == bucket) return &slot;
+void OverlapGrid::compute(Entry& e) const {
+    const Collider& c = *e.c;
+    // Everything from the world matrix, computed once per collider.
+    const Object& o = c.object();
+    const Mat4& m = o.localToWorld();
+    e.worldVersion = o.worldVersion();
+    e.centerSetting = c.center;
+    e.shape = c.shape();
+    e.sizeSetting = sizeSettingOf(c, e.shape);
+    const Vec3 axisX(m[0]), axisY(m[1]), axisZ(m[2]);
+    // m * (center, 1) as glm sums it, pairs first, here in three lanes
+    // instead of a call that works out all four.
+    e.centre = (axisX * c.center.x + axisY * c.center.y) + (axisZ * c.center.z + Vec3(m[3]));
+    e.sphere = e.shape == Collider::Shape::Sphere;
+    Vec3 reach(0.0f);  // the half extents of its box along the world axes
+    if (e.sphere) {
+        // The largest scale, as the square root of the largest square
+        // (the same number: the root is monotonic and rounded exactly).
+        const float scale2 = std::max(glm::dot(axisX, axisX), std::max(glm::dot(axisY, axisY), glm::dot(axisZ, axisZ)));
+        e.radius = static_cast<const SphereCollider&>(c).radius * std::sqrt(scale2);
+        reach = Vec3(e.radius);
+    } else {
+        const Vec3 scale(glm::length(axisX), glm::length(axisY), glm::length(axisZ));
+        e.half = c.halfExtents();
+        e.radius = glm::length(e.half);
+        const glm::mat3 rotation(scale.x > 0 ? axisX / scale.x : axisX, scale.y > 0 ? axisY / scale.y : axisY,
+                                 scale.z > 0 ? axisZ / scale.z : axisZ);
+        e.inverseRotation = glm::transpose(rotation);
+        for (int k = 0; k < 3; ++k) reach += glm::abs(rotation[k]) * e.half[k];
     }
+    if (e.radius <= kGridMax) {
+        e.place = Place::Small;
+        e.cells = CellRange{cellOf(e.centre.x - e.radius), cellOf(e.centre.x + e.radius), cellOf(e.centre.z - e.radius),
+                            cellOf(e.centre.z + e.radius)};
+        return;
+    }
+    // A large one by the cells its box covers along the world axes, a
+    // little wider so that rounding in the exact test cannot reach past them.
+    const auto pad = [](float centre, float half) { return half + (std::abs(centre) + half) * 1e-5f + 1e-4f; };
+    const float rx = pad(e.centre.x, reach.x), rz = pad(e.centre.z, reach.z);
+    e.cells =
+        CellRange{cellOf(e.centre.x - rx), cellOf(e.centre.x + rx), cellOf(e.centre.z - rz), cellOf(e.centre.z + rz)};
+    const bool number = rx == rx && rz == rz;
+    e.place = number && cellCount(e.cells) <= kMaxLargeCells ? Place::Large : Place::Always;
+}
+
+void OverlapGrid::file(const Entry& e, uint32_t i) {
+    ++work_.rebucketed;
+    switch (e.place) {
+        case Place::Small:
+            forCells(e.cells, [&](uint32_t b) { insertSorted(buckets_[b].small, i); });
+            break;
+        case Place::Large:
+            forCells(e.cells, [&](uint32_t b) { insertSorted(buckets_[b].large, i); });
+            break;
+        case Place::Always:
+            insertSorted(always_, i);
+            break;
+    }
+}
+
+void OverlapGrid::unfile(const Entry& e, uint32_t i) {
+    switch (e.place) {
+        case Place::Small:
+            forCells(e.cells, [&](uint32_t b) { eraseSorted(buckets_[b].small, i); });
+            break;
+        case Place::Large:
+            forCells(e.cells, [&](uint32_t b) { eraseSorted(buckets_[b].large, i); });
+            break;
+        case Place::Always:
+            eraseSorted(always_, i);
+            break;
+    }
+}
+
+void OverlapGrid::rebuild(const std::vector<Collider*>& colliders) {
+    if (buckets_.empty()) buckets_.resize(kBuckets);
+    work_ = Work{};
+    const std::size_t n = colliders.size();
+    next_.resize(n);
+    hot_.resize(n);
+    who_.resize(n);
+    kept_.assign(entries_.size(), 0);
+    unfiling_.clear();
+    filing_.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+        Collider* c = colliders[k];
+        const auto i = static_cast<uint32_t>(k);
+        Entry& e = next_[k];
+        const auto old = c->gridIndex_;
+        const bool known = old >= 0 && static_cast<std::size_t>(old) < entries_.size() &&
+                           entries_[static_cast<std::size_t>(old)].c == c;
+        if (!known) {
+            e.c = c;
+            compute(e);
+            ++work_.recomputed;
+            filing_.push_back(i);
+        } else {
+            const auto o = static_cast<uint32_t>(old);
+            const Entry& before = entries_[o];
+            kept_[o] = 1;
+            e = before;
+            if (c->object().worldVersion() != before.worldVersion || !sameSettings(before, *c)) {
+                compute(e);
+                ++work_.recomputed;
+            }
+            // Filed again only when its cells or its place in the list changed.
+            if (o != i || e.place != before.place || !(e.cells == before.cells)) {
+                unfiling_.push_back(o);
+                filing_.push_back(i);
+            }
+        }
+        c->gridIndex_ = static_cast<int32_t>(i);
+        hot_[k] = Hot{e.centre, e.sphere ? e.radius : -e.radius};
+        who_[k] = c;
+    }
+    // Every old place goes before any new one is taken, so an entry number
+    // that passed to another collider is never mistaken for its old owner's.
+    for (uint32_t o = 0; o < entries_.size(); ++o)
+        if (!kept_[o]) unfile(entries_[o], o);  // gone since the last snapshot
+    for (uint32_t o : unfiling_) unfile(entries_[o], o);
+    for (uint32_t i : filing_) file(next_[i], i);
+    entries_.swap(next_);
+
+    alive_.assign(n, 1);
+    if (stamps_.size() < n) stamps_.resize(n, stamp_);
 }
 
 void OverlapGrid::forget(Collider& c) {
@@ -159,7 +222,10 @@ bool OverlapGrid::overlaps(uint32_t i, const Vec3& p, float r) const {
     // touches nothing rather than everything.
     if (!(glm::dot(d0, d0) <= reach * reach)) return false;
     if (h.radius >= 0) return true;  // a sphere: that was exact
-    const Entry& e = entries_[i];
+    return overlapsBox(entries_[i], p, r);
+}
+
+bool OverlapGrid::overlapsBox(const Entry& e, const Vec3& p, float r) {
     const Vec3 local = e.inverseRotation * (p - e.centre);
     const Vec3 d = local - glm::clamp(local, -e.half, e.half);
     return glm::dot(d, d) <= r * r;
@@ -167,41 +233,68 @@ bool OverlapGrid::overlaps(uint32_t i, const Vec3& p, float r) const {
 
 std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& out) {
     const std::size_t before = out.size();
-    auto take = [&](uint32_t i) {
-        if (alive_[i]) out.push_back(entries_[i].c);  // not disabled or gone since the snapshot
-    };
     const double span = (std::floor((p.x + r) / kCell) - std::floor((p.x - r) / kCell) + 1) *
                         (std::floor((p.z + r) / kCell) - std::floor((p.z - r) / kCell) + 1);
     if (span > static_cast<double>(entries_.size())) {
         // A sphere wider than the grid is worth: test everything once.
         for (uint32_t i = 0; i < entries_.size(); ++i)
-            if (overlaps(i, p, r)) take(i);
+            if (overlaps(i, p, r) && alive_[i]) out.push_back(entries_[i].c);
         return out.size() - before;
     }
-    const CellRange cells = cellsOf(p, r);
-    if (cells.single()) {
+
+    // The loops below run for every neighbour of every runner: what they
+    // read is held here, where appending to `out` cannot change it.
+    const Hot* hot = hot_.data();
+    const Entry* entries = entries_.data();
+    const uint8_t* alive = alive_.data();
+    uint32_t* stamps = stamps_.data();
+    const auto test = [hot, entries, &p, r](uint32_t i) {
+        const Hot& h = hot[i];
+        const Vec3 d0 = h.centre - p;
+        const float reach = r + (h.radius < 0 ? -h.radius : h.radius);
+        if (!(glm::dot(d0, d0) <= reach * reach)) return false;
+        return h.radius >= 0 || overlapsBox(entries[i], p, r);
+    };
+    Collider* const* who = who_.data();
+    const auto take = [who, alive, &out](uint32_t i) {
+        if (alive[i]) out.push_back(who[i]);  // not disabled or gone since the snapshot
+    };
+
+    const CellRange cells{cellOf(p.x - r), cellOf(p.x + r), cellOf(p.z - r), cellOf(p.z + r)};
+    // The small colliders as their buckets give them, then the large ones
+    // in entry order, as if each were tested in turn after the grid.
+    largeHits_.clear();
+    if (single(cells)) {
         // One bucket holds each entry once: nothing to tell apart.
-        if (const Slot* slot = find(bucketOf(cells.x0, 0, cells.z0)))
-            for (uint32_t k = slot->start; k < slot->end; ++k)
-                if (overlaps(cellEntries_[k], p, r)) take(cellEntries_[k]);
+        const uint32_t b = bucketOf(cells.x0, 0, cells.z0);
+        for (const uint32_t i : buckets_[b].small)
+            if (test(i)) take(i);
+        for (const uint32_t i : buckets_[b].large)
+            if (test(i)) largeHits_.push_back(i);
     } else {
         if (++stamp_ == 0) {
             std::fill(stamps_.begin(), stamps_.end(), 0);
             stamp_ = 1;
         }
-        forCells(cells, [&](uint32_t b) {
-            const Slot* slot = find(b);
-            if (!slot) return;
-            for (uint32_t k = slot->start; k < slot->end; ++k) {
-                const uint32_t i = cellEntries_[k];
-                if (stamps_[i] == stamp_) continue;
-                stamps_[i] = stamp_;
-                if (overlaps(i, p, r)) take(i);
+        const uint32_t stamp = stamp_;
+        const auto visit = [&](const Bucket& bucket) {
+            for (const uint32_t i : bucket.small) {
+                if (stamps[i] == stamp) continue;
+                stamps[i] = stamp;
+                if (test(i)) take(i);
             }
-        });
+            for (const uint32_t i : bucket.large) {
+                if (stamps[i] == stamp) continue;
+                stamps[i] = stamp;
+                if (test(i)) largeHits_.push_back(i);
+            }
+        };
+        forCells(cells, [&](uint32_t b) { visit(buckets_[b]); });
     }
-    for (uint32_t i : large_)
-        if (overlaps(i, p, r)) take(i);
+    for (const uint32_t i : always_)
+        if (test(i)) largeHits_.push_back(i);
+    if (largeHits_.size() > 1) std::sort(largeHits_.begin(), largeHits_.end());
+    for (const uint32_t i : largeHits_) take(i);
     return out.size() - before;
 }
 

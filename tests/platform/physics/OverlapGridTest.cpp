@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,30 @@ TEST(OverlapGrid, FindsSmallAndLargeCollidersByTheirExactShapes) {
     EXPECT_EQ(g.near(Vec3(0, 0, 0), 1000.0f), (Names{"Crowd", "Gate", "Runner"}));
 }
 
+// The order a query answers in is part of play (the first hit acts first):
+// the small colliders as the buckets give them, each bucket in list order,
+// then the large ones in list order, wherever they are filed.
+TEST(OverlapGrid, AnswersSmallCollidersFirstThenLargeOnesInListOrder) {
+    Grid g;
+    g.box("Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400));  // too many cells: tested by every query
+    g.sphere("A", Vec3(0.5f, 0, 0.5f), 0.25f);
+    g.sphere("Zone", Vec3(0, 0, 8), 9.0f);  // filed in the cells its box covers
+    g.sphere("B", Vec3(0.8f, 0, 0.8f), 0.25f);
+    g.sphere("FarCrowd", Vec3(1.1e10f, 0, 0), 6.0f);
+    g.sphere("Lost", Vec3(NAN, 0, 0), 6.0f);
+    g.grid.rebuild(g.colliders);
+
+    std::vector<Collider*> out;
+    g.grid.query(Vec3(0.6f, 0, 0.6f), 0.5f, out);
+    std::vector<std::string> names;
+    for (Collider* c : out) names.push_back(c->object().name());
+    EXPECT_EQ(names, (Names{"A", "B", "Ground", "Zone"}));
+    EXPECT_EQ(g.near(Vec3(199, 0, -199), 0.5f), Names{"Ground"}) << "a far corner of the ground";
+    EXPECT_EQ(g.near(Vec3(1.1e10f, 0, 5), 1.0f), Names{"FarCrowd"});
+    EXPECT_EQ(g.near(Vec3(0, 5, 16.5f), 1.0f), Names{"Zone"});
+    EXPECT_EQ(g.near(Vec3(0, 5, 17.5f), 1.0f), Names{});
+}
+
 TEST(OverlapGrid, IsASnapshotUntilRebuiltAndForgetsACollider) {
     Grid g;
     Collider& a = g.sphere("A", Vec3(0, 0, 0), 0.5f);
@@ -77,6 +103,125 @@ TEST(OverlapGrid, IsASnapshotUntilRebuiltAndForgetsACollider) {
     EXPECT_EQ(g.near(Vec3(0, 0, 0), 0.1f), Names{"B"});
     g.grid.rebuild(g.colliders);
     EXPECT_EQ(g.near(Vec3(50, 0, 0), 0.1f), Names{"A"});
+}
+
+// Only what moved is filed again: a snapshot keeps the entries and cells of
+// colliders whose objects and settings are as they were.
+TEST(OverlapGrid, ARebuildRecomputesOnlyWhatChanged) {
+    Grid g;
+    for (int i = 0; i < 10; ++i) g.sphere("Still", Vec3(3.0f * static_cast<float>(i), 0, 0), 0.25f);
+    g.box("Ground", Vec3(0, -0.5f, 50), Vec3(8, 1, 200));
+    Collider& mover = g.sphere("Mover", Vec3(20, 0, 10), 0.25f);
+    g.grid.rebuild(g.colliders);
+    EXPECT_EQ(g.grid.lastWork().recomputed, 12u);
+
+    g.grid.rebuild(g.colliders);
+    EXPECT_EQ(g.grid.lastWork().recomputed, 0u);
+    EXPECT_EQ(g.grid.lastWork().rebucketed, 0u);
+
+    mover.object().setLocalPosition(Vec3(20.1f, 0, 10));  // within its cells
+    g.grid.rebuild(g.colliders);
+    EXPECT_EQ(g.grid.lastWork().recomputed, 1u);
+    EXPECT_EQ(g.grid.lastWork().rebucketed, 0u);
+    EXPECT_EQ(g.near(Vec3(20.6f, 0, 10), 0.3f), Names{"Mover"});
+
+    static_cast<SphereCollider&>(mover).radius = 0.5f;  // a setting, not the object
+    mover.object().setLocalPosition(Vec3(30.5f, 0, 130));
+    g.grid.rebuild(g.colliders);
+    EXPECT_EQ(g.grid.lastWork().recomputed, 1u);
+    EXPECT_EQ(g.grid.lastWork().rebucketed, 1u);
+    EXPECT_EQ(g.near(Vec3(31.2f, 0, 130), 0.3f), Names{"Mover"});
+    EXPECT_EQ(g.near(Vec3(0, 0, 149), 0.5f), Names{"Ground"}) << "the far end of a large box, from its cells";
+    EXPECT_EQ(g.near(Vec3(4.6f, 0, 149), 0.5f), Names{}) << "beside it";
+}
+
+// Random scenes changed step by step as play changes them (moves, a parent
+// carrying children, settings, colliders coming and going with the last
+// taking a freed place). After every step the kept snapshot answers exactly
+// as one made afresh, order included, and both find what a test of every
+// collider finds.
+TEST(OverlapGrid, AKeptSnapshotAnswersAsAFreshOneAndAsTestingEveryCollider) {
+    std::mt19937 rng(7);
+    auto uniform = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    auto chance = [&](float p) { return uniform(0, 1) < p; };
+    for (int scene = 0; scene < 20; ++scene) {
+        World world;
+        Object& carrier = world.createObject("Carrier");
+        std::vector<Collider*> colliders;
+        int made = 0;
+        auto add = [&] {
+            Object& o = world.createObject("C" + std::to_string(made++), chance(0.3f) ? &carrier : nullptr);
+            o.setLocalPosition(Vec3(uniform(-30, 30), uniform(-2, 2), uniform(-30, 30)));
+            o.setLocalEulerAngles(Vec3(chance(0.2f) ? uniform(0, 90) : 0, uniform(0, 360), 0));
+            Collider* c = nullptr;
+            if (chance(0.5f)) {
+                auto& s = o.addComponent<SphereCollider>();
+                s.radius = chance(0.1f) ? uniform(4.5f, 15) : uniform(0.1f, 1.5f);
+                c = &s;
+            } else {
+                auto& b = o.addComponent<BoxCollider>();
+                b.size = chance(0.15f) ? Vec3(uniform(1, 10), 1, uniform(20, 200))
+                                       : Vec3(uniform(0.2f, 5), 1, uniform(0.2f, 3));
+                c = &b;
+            }
+            c->center = chance(0.2f) ? Vec3(uniform(-1, 1), 0, uniform(-1, 1)) : Vec3(0.0f);
+            colliders.push_back(c);
+        };
+        for (int i = 0; i < 60; ++i) add();
+
+        OverlapGrid kept;
+        for (int step = 0; step < 15; ++step) {
+            if (step > 0) {
+                for (Collider* c : colliders)
+                    if (chance(0.2f))
+                        c->object().setLocalPosition(c->object().localPosition() +
+                                                     Vec3(uniform(-3, 3), 0, uniform(-3, 3)));
+                if (chance(0.5f)) carrier.setLocalPosition(carrier.localPosition() + Vec3(0, 0, uniform(0, 4)));
+                for (Collider* c : colliders)
+                    if (chance(0.05f) && c->shape() == Collider::Shape::Sphere)
+                        static_cast<SphereCollider*>(c)->radius = uniform(0.1f, 6);
+                for (int k = 0; k < 4 && !colliders.empty(); ++k) {
+                    if (!chance(0.5f)) continue;
+                    const auto i = std::uniform_int_distribution<std::size_t>(0, colliders.size() - 1)(rng);
+                    Collider* gone = colliders[i];
+                    colliders[i] = colliders.back();
+                    colliders.pop_back();
+                    kept.forget(*gone);
+                    world.destroyImmediate(gone->object());
+                }
+                for (int k = 0; k < 3; ++k)
+                    if (chance(0.5f)) add();
+            }
+            kept.rebuild(colliders);
+            OverlapGrid fresh;
+            fresh.rebuild(colliders);
+
+            for (int q = 0; q < 60; ++q) {
+                const Vec3 p(uniform(-40, 40), uniform(-2, 2), uniform(-40, 40));
+                const float r = chance(0.05f) ? uniform(20, 60) : uniform(0.2f, 3);
+                std::vector<Collider*> a, b;
+                kept.query(p, r, a);
+                fresh.query(p, r, b);
+                ASSERT_EQ(a, b) << "scene " << scene << " step " << step << " query " << q;
+                // Every collider tested, from its own world place; those
+                // within rounding of the edge are left out of the comparison.
+                for (Collider* c : colliders) {
+                    float gap = 0;
+                    if (c->shape() == Collider::Shape::Sphere) {
+                        gap = glm::length(c->worldCenter() - p) - r - c->worldRadius();
+                    } else {
+                        const Vec3 local = glm::inverse(c->object().rotation()) * (p - c->worldCenter());
+                        const Vec3 h = c->halfExtents();
+                        gap = glm::length(local - glm::clamp(local, -h, h)) - r;
+                    }
+                    if (std::abs(gap) < 1e-3f) continue;
+                    const bool found = std::find(a.begin(), a.end(), c) != a.end();
+                    ASSERT_EQ(found, gap < 0)
+                        << "scene " << scene << " step " << step << " query " << q << " " << c->object().name();
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -256,5 +256,29 @@ TEST(Physics, ABodyMovesWhateverItsCollidersAre) {
         }
 }
 
+// What a collider's object is, kept on the collider: found again when a
+// component joins or leaves the object, and per set of roles asked.
+TEST(Physics, AColliderKeepsItsRolesUntilItsObjectsComponentsChange) {
+    World world;
+    Object& o = world.createObject("Thing");
+    auto& sphere = o.addComponent<SphereCollider>();
+    const ColliderRoles bodyAndBox{&typeInfoOf<Body>(), &typeInfoOf<BoxCollider>()};
+    const ColliderRoles boxOnly{&typeInfoOf<BoxCollider>()};
+
+    EXPECT_EQ(sphere.roles(bodyAndBox)[0], nullptr);
+    EXPECT_EQ(sphere.roles(bodyAndBox)[1], nullptr);
+    Body& body = o.addComponent<Body>();
+    auto& box = o.addComponent<BoxCollider>();
+    o.addComponent<BoxCollider>();  // a second one: the first is the role
+    EXPECT_EQ(sphere.roles(bodyAndBox)[0], &body);
+    EXPECT_EQ(sphere.roles(bodyAndBox)[1], &box);
+    EXPECT_EQ(sphere.roles(boxOnly)[0], &box) << "another set, its own order";
+    EXPECT_EQ(sphere.roles(boxOnly)[1], nullptr);
+
+    o.removeComponent(body);
+    EXPECT_EQ(sphere.roles(bodyAndBox)[0], nullptr);
+    EXPECT_EQ(sphere.roles(bodyAndBox)[1], &box);
+}
+
 }  // namespace
 }  // namespace throng::test
