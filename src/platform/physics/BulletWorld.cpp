@@ -10,6 +10,11 @@
 // - static objects are filtered from pairing with each other, so only pairs
 //   with at least one body are ever computed (a collider without a body
 //   above it reports nothing, as in the engines level designers know).
+// - a sphere against a box, a compound's child or not, is answered exactly
+//   by Bullet's sphere-box test rather than its general convex one (GJK),
+//   which it uses by default: GJK costs several times more per pair, and on
+//   a large box (the ground) its normals lean by some 1e-5, enough to nudge
+//   a resting body sideways and to move the moment a contact begins.
 //
 // Each step: places go to Bullet (compound children in one batch, then one
 // recalculateLocalAabb per changed compound), Bullet steps once, and the
@@ -20,6 +25,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -106,6 +112,13 @@ struct BulletWorld::Impl {
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
         gCompoundChildShapePairCallback = shapesMayTouch;
         gCompoundCompoundChildShapePairCallback = shapesMayTouch;
+        // Bullet keeps its sphere-box test out of its default table; it finds
+        // the closest point of the box (its margin included, as GJK has it)
+        // in the box's frame and handles a centre inside the box, which is
+        // all our unit boxes and uniformly scaled spheres ask of it.
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     }
     ~Impl() {
         for (auto& p : proxies)
@@ -121,6 +134,7 @@ struct BulletWorld::Impl {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     LayerFilter filter;
     btDefaultCollisionConfiguration config;
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

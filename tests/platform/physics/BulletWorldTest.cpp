@@ -231,5 +231,66 @@ TEST(BulletWorld, ABodyTheSolverLeavesAloneMovesByExactlyZero) {
     EXPECT_EQ(rig.bodies[0].pose.position, Vec3(0.1f, 0.7f, 1e4f));
 }
 
+// A sphere on a box is answered exactly: resting on ground as wide and as
+// far out as a level's, it is held straight up, where a general convex test
+// leans the normal enough to slide it sideways.
+TEST(BulletWorld, ASphereRestingOnWideGroundFarOutIsHeldStraightUp) {
+    Rig rig;
+    const int ground = rig.box();
+    rig.bullet.placeStatic(ground, false, at(Vec3(0, -0.5f, 107.5f)), Vec3(40, 0.5f, 127.5f));
+    Settings falling;
+    falling.freezeRotation = true;
+    const Vec3 start(1.3f, 0.52f, 160.7f);
+    const int body = rig.body(falling, start);
+    const int ball = rig.sphere();
+    rig.bullet.placeInBody(ball, body, false, at(Vec3(0.0f)), Vec3(0.5f));
+    Pairs entered;
+    for (int i = 0; i < 100; ++i)
+        for (const auto& p : rig.step()) entered.push_back(p);
+    const Vec3 rest = rig.bodies[0].pose.position;
+    EXPECT_EQ(rest.x, start.x);
+    EXPECT_EQ(rest.z, start.z);
+    EXPECT_NEAR(rest.y, 0.5f, 0.01f);
+    EXPECT_EQ(entered, (Pairs{{ground, ball}}));
+}
+
+// A sphere whose centre is inside a box leaves through the nearest face,
+// whichever of the two is in the body and however the box is turned.
+TEST(BulletWorld, ASphereInsideABoxIsPushedOutThroughTheNearestFace) {
+    const struct {
+        const char* name;
+        bool sphereInBody;
+        float turn;  // of the box about y, degrees
+    } cases[] = {{"sphere in the body", true, 0.0f},
+                 {"box in the body", false, 0.0f},
+                 {"turned box", true, 90.0f},
+                 {"turned box in the body", false, 90.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        const Quat turn = glm::angleAxis(glm::radians(c.turn), Vec3(0, 1, 0));
+        // The box's +x face is nearest to the sphere's centre, 0.1 inside it.
+        const Vec3 face = turn * Vec3(1, 0, 0);
+        const Vec3 half(1.0f, 2.0f, 2.0f);
+        const Vec3 centre = face * 0.9f;
+        const int box = rig.box();
+        const int ball = rig.sphere();
+        Settings free = Rig::floating();
+        if (c.sphereInBody) {
+            rig.bullet.placeStatic(box, false, Pose{Vec3(0.0f), turn}, half);
+            rig.bullet.placeInBody(ball, rig.body(free, centre), false, at(Vec3(0.0f)), Vec3(0.5f));
+        } else {
+            rig.bullet.placeStatic(ball, false, at(centre), Vec3(0.5f));
+            rig.bullet.placeInBody(box, rig.body(free), false, Pose{Vec3(0.0f), turn}, half);
+        }
+        const Vec3 before = rig.bodies[0].pose.position;
+        EXPECT_EQ(rig.step().size(), 1u);
+        const Vec3 moved = rig.bodies[0].pose.position - before;
+        const Vec3 away = c.sphereInBody ? face : -face;
+        EXPECT_GT(glm::dot(moved, away), 0.0f);
+        EXPECT_LT(glm::length(moved - away * glm::dot(moved, away)), 1e-4f * glm::length(moved));
+    }
+}
+
 }  // namespace
 }  // namespace throng::test
