@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/CollisionLayers.h"
 
@@ -289,6 +290,72 @@ TEST(BulletWorld, ASphereInsideABoxIsPushedOutThroughTheNearestFace) {
         const Vec3 away = c.sphereInBody ? face : -face;
         EXPECT_GT(glm::dot(moved, away), 0.0f);
         EXPECT_LT(glm::length(moved - away * glm::dot(moved, away)), 1e-4f * glm::length(moved));
+    }
+}
+
+// A pair that pushes nothing is computed only while one side would hear its
+// entry: a trigger pair by trigger hearers, any other by collision hearers.
+// A pair that pushes is always computed, heard or not.
+TEST(BulletWorld, APairThatPushesNothingIsComputedOnlyWhileItsEntryIsHeard) {
+    constexpr uint32_t kNone = 0, kTriggers = kHearsTriggers, kCollisions = kHearsCollisions;
+    const struct {
+        const char* name;
+        bool triggerBox, kinematic;
+        uint32_t boxHears, childHears;
+        bool enters;
+    } cases[] = {
+        {"solid box, nobody hears", false, true, kNone, kNone, false},
+        {"solid box, the child hears collisions", false, true, kNone, kCollisions, true},
+        {"solid box, the box hears collisions", false, true, kCollisions, kNone, true},
+        {"solid box, only triggers heard", false, true, kTriggers, kTriggers, false},
+        {"trigger box, the box hears triggers", true, false, kTriggers, kNone, true},
+        {"trigger box, only collisions heard", true, false, kCollisions, kCollisions, false},
+        {"dynamic body on a solid box pushes", false, false, kNone, kNone, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        const int box = rig.box();
+        rig.bullet.placeStatic(box, c.triggerBox, at(Vec3(0, -1, 0)), Vec3(4, 1, 4));
+        rig.bullet.setHeard(box, c.boxHears);
+        Settings s = Rig::floating();
+        s.kinematic = c.kinematic;
+        const int body = rig.body(s, Vec3(0, 0.4f, 0));
+        const int far = rig.sphere();
+        const int child = rig.sphere();
+        rig.bullet.placeInBody(far, body, false, at(Vec3(0, 5, 0)), Vec3(0.5f));
+        rig.bullet.placeInBody(child, body, false, at(Vec3(0.0f)), Vec3(0.5f));
+        rig.bullet.setHeard(far, kNone);
+        rig.bullet.setHeard(child, c.childHears);
+        EXPECT_EQ(rig.step(), c.enters ? (Pairs{{box, child}}) : Pairs{});
+        // Heard from now on, while it touches: it enters at the next step.
+        rig.bullet.setHeard(child, kTriggers | kCollisions);
+        EXPECT_EQ(rig.step(), c.enters ? Pairs{} : (Pairs{{box, child}}));
+    }
+}
+
+// Settings changed by code after a body joined take effect at its next
+// move, and the body keeps ignoring what it ignored.
+TEST(BulletWorld, ABodysSettingsChangedAfterItJoinedTakeEffect) {
+    for (const bool toKinematic : {true, false}) {
+        SCOPED_TRACE(toKinematic ? "made kinematic" : "made dynamic");
+        Rig rig;
+        Settings s;
+        s.freezeRotation = true;
+        s.kinematic = !toKinematic;
+        const int body = rig.body(s, Vec3(0, 10, 0));
+        const int ball = rig.sphere();
+        rig.bullet.placeInBody(ball, body, false, at(Vec3(0.0f)), Vec3(0.5f));
+        const int other = rig.body(Rig::floating(), Vec3(0, 10.5f, 0));
+        rig.bullet.placeInBody(rig.sphere(), other, false, at(Vec3(0.0f)), Vec3(0.5f));
+        rig.bullet.ignore(body, other);
+        rig.bodies[static_cast<std::size_t>(body)].settings.kinematic = toKinematic;
+        EXPECT_TRUE(rig.step().empty());
+        const float y = rig.bodies[static_cast<std::size_t>(body)].pose.position.y;
+        if (toKinematic)
+            EXPECT_EQ(y, 10.0f);
+        else
+            EXPECT_LT(y, 10.0f);
     }
 }
 
