@@ -168,6 +168,9 @@ struct BulletWorld::Impl {
         dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         dispatcher.setNearCallback(nearCallback);
+        // Static objects are asleep to Bullet, so its step leaves their
+        // bounds alone; moveStatic updates them when one moves or grows.
+        dynamics.setForceUpdateAllAabbs(false);
     }
     ~Impl() {
         for (auto& p : proxies)
@@ -468,7 +471,7 @@ void BulletWorld::placeStatic(int shape, bool trigger, const Pose& pose, const V
     p.object->setCollisionShape(p.shape.get());
     p.object->setUserIndex(kStatic);
     p.object->setUserPointer(&p);
-    p.object->setActivationState(DISABLE_DEACTIVATION);
+    p.object->setActivationState(ISLAND_SLEEPING);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     p.object->setCollisionFlags(flags);
@@ -504,9 +507,9 @@ bool BulletWorld::isStatic(int shape) const { return impl_->proxy(shape).object 
 
 void BulletWorld::moveStatic(int shape, const Pose& pose, const Vec3& scale) {
     Proxy& p = impl_->proxy(shape);
-    impl_->updateScale(p, scale);
+    const bool rescaled = impl_->updateScale(p, scale);
     const btTransform t = bt(pose);
-    if (t == p.lastStatic) return;
+    if (t == p.lastStatic && !rescaled) return;
     p.lastStatic = t;
     p.object->setWorldTransform(t);
     impl_->dynamics.updateSingleAabb(p.object.get());

@@ -104,6 +104,28 @@ TEST(BulletWorld, AChildThatMovesOrGrowsInItsBodyIsFoundWhereItIsNow) {
     }
 }
 
+// The same for a static shape: Bullet's step leaves static bounds alone, so
+// moveStatic must carry a move or a growth to them.
+TEST(BulletWorld, AStaticShapeThatMovesOrGrowsIsFoundWhereItIsNow) {
+    const struct {
+        const char* name;
+        Vec3 place;
+        float half;
+    } cases[] = {{"moved", Vec3(0.0f), 0.5f}, {"grown", Vec3(3, 0, 0), 3.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        const int gate = rig.box();
+        rig.bullet.placeStatic(gate, true, at(Vec3(3, 0, 0)), Vec3(0.5f));
+        const int body = rig.body();
+        const int child = rig.sphere();
+        rig.bullet.placeInBody(child, body, false, at(Vec3(0.0f)), Vec3(0.5f));
+        EXPECT_TRUE(rig.step().empty());
+        rig.bullet.moveStatic(gate, at(c.place), Vec3(c.half));
+        EXPECT_EQ(rig.step(), (Pairs{{gate, child}}));
+    }
+}
+
 // A box resting in a box touches at several points: one entry, none while
 // it stays, another after the two part and meet again.
 TEST(BulletWorld, APairEntersOnceWhileItTouchesAndAgainAfterParting) {
