@@ -35,8 +35,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <set>
-#include <unordered_map>
 
 #include "platform/core/Component.h"
 #include "platform/physics/CollisionLayers.h"
@@ -195,10 +193,15 @@ struct BulletWorld::Impl {
     std::vector<std::unique_ptr<Proxy>> proxies;   // index = shape
     std::vector<std::unique_ptr<BodyRec>> bodies;  // index = body
 
-    // Pairs touching in the latest step (by key), and those that began in it.
-    std::set<uint64_t> touching;
+    // Pairs touching in the latest step (their keys, sorted), and those that
+    // began in it. A touch is a pair's key and its shapes, the lower key first.
+    struct Touch {
+        uint64_t key;
+        int low, high;
+    };
+    std::vector<uint64_t> touching;
+    std::vector<Touch> now;
     std::vector<Entered> entered;
-    std::unordered_map<uint64_t, int> byKey;
 
     Proxy& proxy(int s) { return *proxies[static_cast<std::size_t>(s)]; }
     const Proxy& proxy(int s) const { return *proxies[static_cast<std::size_t>(s)]; }
@@ -331,12 +334,7 @@ struct BulletWorld::Impl {
     }
 
     void forgetPairsOf(uint64_t key) {
-        for (auto it = touching.begin(); it != touching.end();) {
-            if ((*it >> 32) == key || (*it & 0xffffffffu) == key)
-                it = touching.erase(it);
-            else
-                ++it;
-        }
+        std::erase_if(touching, [key](uint64_t pair) { return (pair >> 32) == key || (pair & 0xffffffffu) == key; });
     }
 
     // Both halves of one body against both of the other's, each way, and
@@ -373,9 +371,11 @@ struct BulletWorld::Impl {
         return -1;
     }
 
+    // Every touching point of every manifold, gathered and sorted by key once
+    // (a pair has many points, a compound pair many manifolds), then walked
+    // beside the previous step's sorted keys.
     void collectContacts() {
-        std::set<uint64_t> now;
-        byKey.clear();
+        now.clear();
         const int n = dispatcher.getNumManifolds();
         for (int m = 0; m < n; ++m) {
             btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
@@ -392,20 +392,22 @@ struct BulletWorld::Impl {
                 // Two shapes of one body never report each other.
                 if (pa.body && pa.body == pb.body) continue;
                 const uint64_t key = pairKey(pa.key, pb.key);
-                if (now.insert(key).second) {
-                    byKey[pa.key] = a;
-                    byKey[pb.key] = b;
-                }
+                if (!now.empty() && now.back().key == key) continue;
+                now.push_back(pa.key < pb.key ? Touch{key, a, b} : Touch{key, b, a});
             }
         }
+        std::sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        now.erase(std::unique(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                  now.end());
         entered.clear();
-        for (uint64_t key : now) {
-            if (touching.count(key)) continue;
-            const int a = byKey[key >> 32];
-            const int b = byKey[key & 0xffffffffu];
-            entered.push_back(Entered{a, b, proxy(a).trigger || proxy(b).trigger});
+        auto before = touching.begin();
+        for (const Touch& t : now) {
+            while (before != touching.end() && *before < t.key) ++before;
+            if (before != touching.end() && *before == t.key) continue;
+            entered.push_back(Entered{t.low, t.high, proxy(t.low).trigger || proxy(t.high).trigger});
         }
-        touching.swap(now);
+        touching.resize(now.size());
+        for (std::size_t i = 0; i < now.size(); ++i) touching[i] = now[i].key;
     }
 };
 
