@@ -126,6 +126,13 @@ enum CallbackBits : uint32_t {
     kCbAfterFrame = 1u << 3,
 };
 
+// The contact callbacks a component type overrides, kept apart from the
+// frame loop's flags: physics leaves out the pairs nobody can hear.
+enum ContactBits : uint32_t {
+    kHearsTriggers = 1u << 0,
+    kHearsCollisions = 1u << 1,
+};
+
 namespace detail {
 // Friend-accessible probes: does T override a protected callback of Component?
 struct CallbackProbe : Component {
@@ -139,6 +146,15 @@ struct CallbackProbe : Component {
         if constexpr (!std::is_same_v<decltype(&T::onFrame), decltype(&CallbackProbe::onFrame)>) f |= kCbFrame;
         if constexpr (!std::is_same_v<decltype(&T::onAfterFrame), decltype(&CallbackProbe::onAfterFrame)>)
             f |= kCbAfterFrame;
+        return f;
+    }
+    template <class T>
+    static constexpr uint32_t contactsOf() {
+        uint32_t f = 0;
+        if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), decltype(&CallbackProbe::onTriggerEnter)>)
+            f |= kHearsTriggers;
+        if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), decltype(&CallbackProbe::onCollisionEnter)>)
+            f |= kHearsCollisions;
         return f;
     }
 };

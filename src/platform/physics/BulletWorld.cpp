@@ -10,6 +10,17 @@
 // - static objects are filtered from pairing with each other, so only pairs
 //   with at least one body are ever computed (a collider without a body
 //   above it reports nothing, as in the engines level designers know).
+// - a sphere against a box, a compound's child or not, is answered exactly
+//   by Bullet's sphere-box test rather than its general convex one (GJK),
+//   which it uses by default: GJK costs several times more per pair, and on
+//   a large box (the ground) its normals lean by some 1e-5, enough to nudge
+//   a resting body sideways and to move the moment a contact begins.
+// - a pair that pushes nothing (Bullet gives it no response) and whose entry
+//   nobody would hear is skipped before its narrow phase, its contacts
+//   dropped: a crowd's runners against the triggers and boxes they pass
+//   through, when the runners' body and the boxes have no listener. Each
+//   compound counts its children heard for trigger and for collision
+//   entries, so the test costs the same for one child or thousands.
 //
 // Each step: places go to Bullet (compound children in one batch, then one
 // recalculateLocalAabb per changed compound), Bullet steps once, and the
@@ -20,12 +31,12 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <set>
-#include <unordered_map>
 
+#include "platform/core/Component.h"
 #include "platform/physics/CollisionLayers.h"
 
 namespace throng {
@@ -50,9 +61,10 @@ struct Proxy {
     int index = -1;  // in the shape list
     uint64_t key = 0;
     std::unique_ptr<btCollisionShape> shape;
-    BodyRec* body = nullptr;                    // null: static or not placed
-    bool trigger = false;                       // the flag it was placed with
-    int child = -1;                             // index in the body's compound
+    BodyRec* body = nullptr;  // null: static or not placed
+    bool trigger = false;     // the flag it was placed with
+    int child = -1;           // index in the body's compound
+    uint32_t heard = kHearsTriggers | kHearsCollisions;
     std::unique_ptr<btCollisionObject> object;  // static only
     btTransform lastStatic;
     btTransform lastChild;  // in the body's frame, as last given to the compound
@@ -66,10 +78,13 @@ struct BodyRec {
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCollisionObject> trigObject;
     std::vector<int> solidKids, triggerKids;  // shape indexes, in compound order
+    // Children heard, in each compound: [0] for trigger entries, [1] for collision ones.
+    int solidHeard[2] = {0, 0}, triggersHeard[2] = {0, 0};
     bool rbInWorld = false, trigInWorld = false;
     bool solidMoved = false, triggersMoved = false;  // children changed since the last finishBody
     btVector3 syncedOrigin{0, 0, 0};
-    std::vector<BodyRec*> ignored;  // bodies it never touches (ignore)
+    std::vector<BodyRec*> ignored;   // bodies it never touches (ignore)
+    BulletWorld::BodySettings made;  // the settings its rigid body was made with
 };
 
 uint64_t pairKey(uint64_t a, uint64_t b) { return a < b ? (a << 32) | b : (b << 32) | a; }
@@ -97,6 +112,43 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
+bool placedAsTriggers(const btCollisionObject* o) {
+    if (o->getUserIndex() == kStatic) return static_cast<const Proxy*>(o->getUserPointer())->trigger;
+    return o->getUserIndex() == kBodyTriggers;
+}
+
+// Whether any shape of the object is heard for this kind of entry (0:
+// trigger, 1: collision).
+bool heardIn(const btCollisionObject* o, int kind) {
+    if (o->getUserIndex() == kStatic)
+        return (static_cast<const Proxy*>(o->getUserPointer())->heard &
+                (kind == 0 ? kHearsTriggers : kHearsCollisions)) != 0;
+    const auto* r = static_cast<const BodyRec*>(o->getUserPointer());
+    return (o->getUserIndex() == kBodySolid ? r->solidHeard : r->triggersHeard)[kind] > 0;
+}
+
+// Bullet's own pair step, behind the test for pairs nobody needs. A pair's
+// response is Bullet's to decide (per object); its entry is a trigger entry
+// when either side is placed as a trigger, as collectContacts has it. A
+// pair skipped after it was computed loses its contacts, as a pair whose
+// bounds part does.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!dispatcher.needsResponse(o0, o1)) {
+        const int kind = placedAsTriggers(o0) || placedAsTriggers(o1) ? 0 : 1;
+        if (!heardIn(o0, kind) && !heardIn(o1, kind)) {
+            if (pair.m_algorithm) {
+                pair.m_algorithm->~btCollisionAlgorithm();
+                dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                pair.m_algorithm = nullptr;
+            }
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 }  // namespace
 
 struct BulletWorld::Impl {
@@ -106,6 +158,17 @@ struct BulletWorld::Impl {
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
         gCompoundChildShapePairCallback = shapesMayTouch;
         gCompoundCompoundChildShapePairCallback = shapesMayTouch;
+        // Bullet keeps its sphere-box test out of its default table; it finds
+        // the closest point of the box (its margin included, as GJK has it)
+        // in the box's frame and handles a centre inside the box, which is
+        // all our unit boxes and uniformly scaled spheres ask of it.
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+        dispatcher.setNearCallback(nearCallback);
+        // Static objects are asleep to Bullet, so its step leaves their
+        // bounds alone; moveStatic updates them when one moves or grows.
+        dynamics.setForceUpdateAllAabbs(false);
     }
     ~Impl() {
         for (auto& p : proxies)
@@ -121,6 +184,7 @@ struct BulletWorld::Impl {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     LayerFilter filter;
     btDefaultCollisionConfiguration config;
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -129,10 +193,15 @@ struct BulletWorld::Impl {
     std::vector<std::unique_ptr<Proxy>> proxies;   // index = shape
     std::vector<std::unique_ptr<BodyRec>> bodies;  // index = body
 
-    // Pairs touching in the latest step (by key), and those that began in it.
-    std::set<uint64_t> touching;
+    // Pairs touching in the latest step (their keys, sorted), and those that
+    // began in it. A touch is a pair's key and its shapes, the lower key first.
+    struct Touch {
+        uint64_t key;
+        int low, high;
+    };
+    std::vector<uint64_t> touching;
+    std::vector<Touch> now;
     std::vector<Entered> entered;
-    std::unordered_map<uint64_t, int> byKey;
 
     Proxy& proxy(int s) { return *proxies[static_cast<std::size_t>(s)]; }
     const Proxy& proxy(int s) const { return *proxies[static_cast<std::size_t>(s)]; }
@@ -149,24 +218,46 @@ struct BulletWorld::Impl {
         r.trigObject->setWorldTransform(t);
     }
 
-    // Makes the body's objects on first use, and puts each half in the world
-    // while it holds shapes, out of it while it holds none.
+    // A rigid body for the settings; one made for other settings is taken
+    // out of the world first and its ignores moved to the new one (Bullet
+    // keeps plain pointers to it). Contact pairs come back at the next step.
+    void makeRigidBody(BodyRec& r, const BodySettings& b) {
+        const std::vector<BodyRec*> ignored = r.ignored;
+        if (r.rb) {
+            for (BodyRec* other : ignored) setIgnored(r, *other, false);
+            r.trigObject->setIgnoreCollisionCheck(r.rb.get(), false);
+            if (r.rbInWorld) dynamics.removeRigidBody(r.rb.get());
+            r.rbInWorld = false;
+        }
+        r.made = b;
+        const bool dynamic = b.dynamic();
+        const float mass = dynamic ? b.mass : 0.0f;
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &r.solid, btVector3(0, 0, 0));
+        r.rb = std::make_unique<btRigidBody>(info);
+        r.rb->setUserIndex(kBodySolid);
+        r.rb->setUserPointer(&r);
+        r.rb->setActivationState(DISABLE_DEACTIVATION);
+        r.rb->setFriction(0.0f);
+        if (!dynamic) r.rb->setCollisionFlags(r.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (b.freezeRotation) r.rb->setAngularFactor(0.0f);
+        r.rb->setLinearFactor(btVector3(b.freezeX ? 0.0f : 1.0f, b.freezeY ? 0.0f : 1.0f, b.freezeZ ? 0.0f : 1.0f));
+        if (!b.useGravity) r.rb->setFlags(r.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        if (r.trigObject) {
+            r.rb->setIgnoreCollisionCheck(r.trigObject.get(), true);
+            r.trigObject->setIgnoreCollisionCheck(r.rb.get(), true);
+            for (BodyRec* other : ignored) setIgnored(r, *other, true);
+        }
+    }
+
+    // Makes the body's objects on first use, again when its settings have
+    // changed, and puts each half in the world while it holds shapes, out of
+    // it while it holds none.
     void ensureBodyObjects(BodyRec& r) {
         const BodyState state = states.bodyState(r.index);
         const BodySettings& b = state.settings;
+        if (r.rb && !(b == r.made)) makeRigidBody(r, b);
         if (!r.rb) {
-            const bool dynamic = b.dynamic();
-            const float mass = dynamic ? b.mass : 0.0f;
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &r.solid, btVector3(0, 0, 0));
-            r.rb = std::make_unique<btRigidBody>(info);
-            r.rb->setUserIndex(kBodySolid);
-            r.rb->setUserPointer(&r);
-            r.rb->setActivationState(DISABLE_DEACTIVATION);
-            r.rb->setFriction(0.0f);
-            if (!dynamic) r.rb->setCollisionFlags(r.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            if (b.freezeRotation) r.rb->setAngularFactor(0.0f);
-            r.rb->setLinearFactor(btVector3(b.freezeX ? 0.0f : 1.0f, b.freezeY ? 0.0f : 1.0f, b.freezeZ ? 0.0f : 1.0f));
-            if (!b.useGravity) r.rb->setFlags(r.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            makeRigidBody(r, b);
             r.trigObject = std::make_unique<btCollisionObject>();
             r.trigObject->setCollisionShape(&r.triggers);
             r.trigObject->setUserIndex(kBodyTriggers);
@@ -214,7 +305,16 @@ struct BulletWorld::Impl {
         return true;
     }
 
+    // A child's hearing in its compound's counts: +1 as it joins, -1 as it leaves.
+    static void countHeard(const Proxy& p, int sign) {
+        if (!p.body) return;
+        int* counts = p.trigger ? p.body->triggersHeard : p.body->solidHeard;
+        if (p.heard & kHearsTriggers) counts[0] += sign;
+        if (p.heard & kHearsCollisions) counts[1] += sign;
+    }
+
     void unplace(Proxy& p) {
+        countHeard(p, -1);
         if (BodyRec* r = p.body) {
             auto& kids = p.trigger ? r->triggerKids : r->solidKids;
             btCompoundShape& compound = p.trigger ? r->triggers : r->solid;
@@ -234,12 +334,7 @@ struct BulletWorld::Impl {
     }
 
     void forgetPairsOf(uint64_t key) {
-        for (auto it = touching.begin(); it != touching.end();) {
-            if ((*it >> 32) == key || (*it & 0xffffffffu) == key)
-                it = touching.erase(it);
-            else
-                ++it;
-        }
+        std::erase_if(touching, [key](uint64_t pair) { return (pair >> 32) == key || (pair & 0xffffffffu) == key; });
     }
 
     // Both halves of one body against both of the other's, each way, and
@@ -276,9 +371,11 @@ struct BulletWorld::Impl {
         return -1;
     }
 
+    // Every touching point of every manifold, gathered and sorted by key once
+    // (a pair has many points, a compound pair many manifolds), then walked
+    // beside the previous step's sorted keys.
     void collectContacts() {
-        std::set<uint64_t> now;
-        byKey.clear();
+        now.clear();
         const int n = dispatcher.getNumManifolds();
         for (int m = 0; m < n; ++m) {
             btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
@@ -295,20 +392,22 @@ struct BulletWorld::Impl {
                 // Two shapes of one body never report each other.
                 if (pa.body && pa.body == pb.body) continue;
                 const uint64_t key = pairKey(pa.key, pb.key);
-                if (now.insert(key).second) {
-                    byKey[pa.key] = a;
-                    byKey[pb.key] = b;
-                }
+                if (!now.empty() && now.back().key == key) continue;
+                now.push_back(pa.key < pb.key ? Touch{key, a, b} : Touch{key, b, a});
             }
         }
+        std::sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        now.erase(std::unique(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                  now.end());
         entered.clear();
-        for (uint64_t key : now) {
-            if (touching.count(key)) continue;
-            const int a = byKey[key >> 32];
-            const int b = byKey[key & 0xffffffffu];
-            entered.push_back(Entered{a, b, proxy(a).trigger || proxy(b).trigger});
+        auto before = touching.begin();
+        for (const Touch& t : now) {
+            while (before != touching.end() && *before < t.key) ++before;
+            if (before != touching.end() && *before == t.key) continue;
+            entered.push_back(Entered{t.low, t.high, proxy(t.low).trigger || proxy(t.high).trigger});
         }
-        touching.swap(now);
+        touching.resize(now.size());
+        for (std::size_t i = 0; i < now.size(); ++i) touching[i] = now[i].key;
     }
 };
 
@@ -357,6 +456,15 @@ void BulletWorld::removeShape(int shape) {
 
 void BulletWorld::setLayer(int shape, int layer) { impl_->proxy(shape).layer = layer; }
 
+void BulletWorld::setHeard(int shape, uint32_t contacts) {
+    Proxy& p = impl_->proxy(shape);
+    contacts &= kHearsTriggers | kHearsCollisions;
+    if (contacts == p.heard) return;
+    Impl::countHeard(p, -1);
+    p.heard = contacts;
+    Impl::countHeard(p, +1);
+}
+
 void BulletWorld::placeStatic(int shape, bool trigger, const Pose& pose, const Vec3& scale) {
     Proxy& p = impl_->proxy(shape);
     p.trigger = trigger;
@@ -365,7 +473,7 @@ void BulletWorld::placeStatic(int shape, bool trigger, const Pose& pose, const V
     p.object->setCollisionShape(p.shape.get());
     p.object->setUserIndex(kStatic);
     p.object->setUserPointer(&p);
-    p.object->setActivationState(DISABLE_DEACTIVATION);
+    p.object->setActivationState(ISLAND_SLEEPING);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     p.object->setCollisionFlags(flags);
@@ -386,6 +494,7 @@ void BulletWorld::placeInBody(int shape, int body, bool trigger, const Pose& pos
     p.lastChild = bt(pose);
     compound.addChildShape(p.lastChild, p.shape.get());
     kids.push_back(shape);
+    Impl::countHeard(p, +1);
     impl_->ensureBodyObjects(r);
 }
 
@@ -400,9 +509,9 @@ bool BulletWorld::isStatic(int shape) const { return impl_->proxy(shape).object 
 
 void BulletWorld::moveStatic(int shape, const Pose& pose, const Vec3& scale) {
     Proxy& p = impl_->proxy(shape);
-    impl_->updateScale(p, scale);
+    const bool rescaled = impl_->updateScale(p, scale);
     const btTransform t = bt(pose);
-    if (t == p.lastStatic) return;
+    if (t == p.lastStatic && !rescaled) return;
     p.lastStatic = t;
     p.object->setWorldTransform(t);
     impl_->dynamics.updateSingleAabb(p.object.get());
@@ -476,7 +585,12 @@ void BulletWorld::forgetIgnores(int body) {
 
 // ---------------------------------------------------------------- stepping
 
-void BulletWorld::moveBody(int body, const Pose& pose) { impl_->syncBodyTransform(impl_->body(body), pose); }
+void BulletWorld::moveBody(int body, const Pose& pose) {
+    BodyRec& r = impl_->body(body);
+    // Settings changed by code since the body joined take effect now.
+    if (!(impl_->states.bodyState(body).settings == r.made)) impl_->ensureBodyObjects(r);
+    impl_->syncBodyTransform(r, pose);
+}
 
 bool BulletWorld::finishBody(int body, const Vec3& velocity, const Vec3& force) {
     BodyRec& r = impl_->body(body);

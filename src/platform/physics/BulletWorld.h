@@ -14,6 +14,8 @@
 // - A body with no solid shape has no rigid body in Bullet's world; the
 //   caller steps it with driftAlone, as Bullet steps a body without contacts.
 // - Shapes of layers that do not collide (CollisionLayers) never touch.
+// - Pairs that push nothing and that nobody hears are never computed
+//   (setHeard).
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +43,7 @@ public:
         bool freezeRotation = false;
         bool freezeX = false, freezeY = false, freezeZ = false;
         bool dynamic() const { return !kinematic && mass > 0; }
+        bool operator==(const BodySettings&) const = default;
     };
     // A body's place in the world and what it is, as the caller has it now.
     struct BodyState {
@@ -48,8 +51,9 @@ public:
         BodySettings settings;
     };
     // Asked whenever a body's compounds change (a shape comes or goes, the
-    // body joins): Bullet's objects for it are made, put in its world or
-    // taken out with the settings and the place the body has at that moment.
+    // body joins) and at each moveBody: Bullet's objects for it are made, put
+    // in its world or taken out with the settings and the place the body has
+    // at that moment, and made again when its settings have changed.
     class Bodies {
     public:
         virtual BodyState bodyState(int body) const = 0;
@@ -81,6 +85,13 @@ public:
     // last shape moves to its index.
     void removeShape(int shape);
     void setLayer(int shape, int layer);
+    // Whether anyone hears this shape's trigger entries and its collision
+    // entries (ContactBits; both until told). A pair that pushes nothing (a
+    // trigger in it, or neither side dynamic) and whose entry neither side
+    // would hear is left out of Bullet's pair work: it never touches, so it
+    // never enters. A pair that starts being heard while it touches enters
+    // at the next step.
+    void setHeard(int shape, uint32_t contacts);
     // Puts an unplaced shape in the world: static where `pose` says, or in
     // a body's compound at `pose` in the body's frame.
     void placeStatic(int shape, bool trigger, const Pose& pose, const Vec3& scale);

@@ -53,6 +53,14 @@ Pose poseInBody(const Body& body, const Collider& c) {
     return Pose{p, q};
 }
 
+// The contact callbacks an object's components override, enabled or not:
+// who would hear a contact delivered to it (dispatchContacts).
+uint32_t hearersOn(const Object& o) {
+    uint32_t bits = 0;
+    for (const auto& c : o.components()) bits |= c->type().contacts;
+    return bits;
+}
+
 BulletWorld::BodySettings settingsOf(const Body& b) {
     return BulletWorld::BodySettings{
         b.mass, b.useGravity, b.isKinematic, b.freezeRotation, b.freezePositionX, b.freezePositionY, b.freezePositionZ};
@@ -130,16 +138,19 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
 
     // Scene to Bullet: each body, its children and its motion, then every
     // collider: one switched between trigger and solid changes compound, a
-    // static one follows its object.
+    // static one follows its object. Each shape is told who would hear its
+    // contacts: the components of its object and of its body's.
     void syncToBullet() {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             Body& b = *bodies[i];
             const int body = static_cast<int>(i);
             bullet.moveBody(body, bodyPose(b));
+            const uint32_t bodyHearers = hearersOn(b.object());
             for (const bool triggers : {false, true})
                 for (const int shape : bullet.shapesIn(body, triggers)) {
                     const Collider& c = *colliders[static_cast<std::size_t>(shape)];
                     bullet.moveChild(shape, poseInBody(b, c), shapeScale(c));
+                    bullet.setHeard(shape, bodyHearers | hearersOn(c.object()));
                 }
             if (bullet.finishBody(body, b.velocity, b.pendingForce())) b.clearPendingForce();
         }
@@ -148,7 +159,10 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
             const int shape = static_cast<int>(i);
             bullet.setLayer(shape, c.layer);
             if (bullet.placedAsTrigger(shape) != c.isTrigger) replaceIfMoved(c);
-            if (bullet.isStatic(shape)) bullet.moveStatic(shape, worldPose(c), shapeScale(c));
+            if (bullet.isStatic(shape)) {
+                bullet.moveStatic(shape, worldPose(c), shapeScale(c));
+                bullet.setHeard(shape, hearersOn(c.object()));
+            }
         }
     }
 

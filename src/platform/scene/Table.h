@@ -558,6 +558,7 @@ const TypeInfo& typeInfoOf() {
         else
             i.name = typeid(T).name();
         i.callbacks = detail::CallbackProbe::flagsOf<T>();
+        i.contacts = detail::CallbackProbe::contactsOf<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             i.create = [] { return std::unique_ptr<Component>(new T()); };
         if constexpr (detail::HasDescribe<T>::value) {

@@ -17,6 +17,7 @@ class OperationDesc;
 struct TypeInfo {
     std::string name;
     uint32_t callbacks = 0;
+    uint32_t contacts = 0;  // ContactBits: the contact callbacks it overrides
     std::unique_ptr<Component> (*create)() = nullptr;
     std::vector<std::unique_ptr<FieldDesc>> fields;
     std::vector<std::unique_ptr<OperationDesc>> operations;

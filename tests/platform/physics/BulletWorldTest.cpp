@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/CollisionLayers.h"
 
@@ -100,6 +101,28 @@ TEST(BulletWorld, AChildThatMovesOrGrowsInItsBodyIsFoundWhereItIsNow) {
         // Nothing moved since: the compound is left as it is, the pair stays.
         rig.bullet.moveChild(child, at(c.place), Vec3(c.radius));
         EXPECT_TRUE(rig.step().empty());
+    }
+}
+
+// The same for a static shape: Bullet's step leaves static bounds alone, so
+// moveStatic must carry a move or a growth to them.
+TEST(BulletWorld, AStaticShapeThatMovesOrGrowsIsFoundWhereItIsNow) {
+    const struct {
+        const char* name;
+        Vec3 place;
+        float half;
+    } cases[] = {{"moved", Vec3(0.0f), 0.5f}, {"grown", Vec3(3, 0, 0), 3.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        const int gate = rig.box();
+        rig.bullet.placeStatic(gate, true, at(Vec3(3, 0, 0)), Vec3(0.5f));
+        const int body = rig.body();
+        const int child = rig.sphere();
+        rig.bullet.placeInBody(child, body, false, at(Vec3(0.0f)), Vec3(0.5f));
+        EXPECT_TRUE(rig.step().empty());
+        rig.bullet.moveStatic(gate, at(c.place), Vec3(c.half));
+        EXPECT_EQ(rig.step(), (Pairs{{gate, child}}));
     }
 }
 
@@ -229,6 +252,133 @@ TEST(BulletWorld, ABodyTheSolverLeavesAloneMovesByExactlyZero) {
     ASSERT_TRUE(rig.bullet.solvedMotion(body, moved, rotation, velocity));
     EXPECT_EQ(moved, Vec3(0.0f));
     EXPECT_EQ(rig.bodies[0].pose.position, Vec3(0.1f, 0.7f, 1e4f));
+}
+
+// A sphere on a box is answered exactly: resting on ground as wide and as
+// far out as a level's, it is held straight up, where a general convex test
+// leans the normal enough to slide it sideways.
+TEST(BulletWorld, ASphereRestingOnWideGroundFarOutIsHeldStraightUp) {
+    Rig rig;
+    const int ground = rig.box();
+    rig.bullet.placeStatic(ground, false, at(Vec3(0, -0.5f, 107.5f)), Vec3(40, 0.5f, 127.5f));
+    Settings falling;
+    falling.freezeRotation = true;
+    const Vec3 start(1.3f, 0.52f, 160.7f);
+    const int body = rig.body(falling, start);
+    const int ball = rig.sphere();
+    rig.bullet.placeInBody(ball, body, false, at(Vec3(0.0f)), Vec3(0.5f));
+    Pairs entered;
+    for (int i = 0; i < 100; ++i)
+        for (const auto& p : rig.step()) entered.push_back(p);
+    const Vec3 rest = rig.bodies[0].pose.position;
+    EXPECT_EQ(rest.x, start.x);
+    EXPECT_EQ(rest.z, start.z);
+    EXPECT_NEAR(rest.y, 0.5f, 0.01f);
+    EXPECT_EQ(entered, (Pairs{{ground, ball}}));
+}
+
+// A sphere whose centre is inside a box leaves through the nearest face,
+// whichever of the two is in the body and however the box is turned.
+TEST(BulletWorld, ASphereInsideABoxIsPushedOutThroughTheNearestFace) {
+    const struct {
+        const char* name;
+        bool sphereInBody;
+        float turn;  // of the box about y, degrees
+    } cases[] = {{"sphere in the body", true, 0.0f},
+                 {"box in the body", false, 0.0f},
+                 {"turned box", true, 90.0f},
+                 {"turned box in the body", false, 90.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        const Quat turn = glm::angleAxis(glm::radians(c.turn), Vec3(0, 1, 0));
+        // The box's +x face is nearest to the sphere's centre, 0.1 inside it.
+        const Vec3 face = turn * Vec3(1, 0, 0);
+        const Vec3 half(1.0f, 2.0f, 2.0f);
+        const Vec3 centre = face * 0.9f;
+        const int box = rig.box();
+        const int ball = rig.sphere();
+        Settings free = Rig::floating();
+        if (c.sphereInBody) {
+            rig.bullet.placeStatic(box, false, Pose{Vec3(0.0f), turn}, half);
+            rig.bullet.placeInBody(ball, rig.body(free, centre), false, at(Vec3(0.0f)), Vec3(0.5f));
+        } else {
+            rig.bullet.placeStatic(ball, false, at(centre), Vec3(0.5f));
+            rig.bullet.placeInBody(box, rig.body(free), false, Pose{Vec3(0.0f), turn}, half);
+        }
+        const Vec3 before = rig.bodies[0].pose.position;
+        EXPECT_EQ(rig.step().size(), 1u);
+        const Vec3 moved = rig.bodies[0].pose.position - before;
+        const Vec3 away = c.sphereInBody ? face : -face;
+        EXPECT_GT(glm::dot(moved, away), 0.0f);
+        EXPECT_LT(glm::length(moved - away * glm::dot(moved, away)), 1e-4f * glm::length(moved));
+    }
+}
+
+// A pair that pushes nothing is computed only while one side would hear its
+// entry: a trigger pair by trigger hearers, any other by collision hearers.
+// A pair that pushes is always computed, heard or not.
+TEST(BulletWorld, APairThatPushesNothingIsComputedOnlyWhileItsEntryIsHeard) {
+    constexpr uint32_t kNone = 0, kTriggers = kHearsTriggers, kCollisions = kHearsCollisions;
+    const struct {
+        const char* name;
+        bool triggerBox, kinematic;
+        uint32_t boxHears, childHears;
+        bool enters;
+    } cases[] = {
+        {"solid box, nobody hears", false, true, kNone, kNone, false},
+        {"solid box, the child hears collisions", false, true, kNone, kCollisions, true},
+        {"solid box, the box hears collisions", false, true, kCollisions, kNone, true},
+        {"solid box, only triggers heard", false, true, kTriggers, kTriggers, false},
+        {"trigger box, the box hears triggers", true, false, kTriggers, kNone, true},
+        {"trigger box, only collisions heard", true, false, kCollisions, kCollisions, false},
+        {"dynamic body on a solid box pushes", false, false, kNone, kNone, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        const int box = rig.box();
+        rig.bullet.placeStatic(box, c.triggerBox, at(Vec3(0, -1, 0)), Vec3(4, 1, 4));
+        rig.bullet.setHeard(box, c.boxHears);
+        Settings s = Rig::floating();
+        s.kinematic = c.kinematic;
+        const int body = rig.body(s, Vec3(0, 0.4f, 0));
+        const int far = rig.sphere();
+        const int child = rig.sphere();
+        rig.bullet.placeInBody(far, body, false, at(Vec3(0, 5, 0)), Vec3(0.5f));
+        rig.bullet.placeInBody(child, body, false, at(Vec3(0.0f)), Vec3(0.5f));
+        rig.bullet.setHeard(far, kNone);
+        rig.bullet.setHeard(child, c.childHears);
+        EXPECT_EQ(rig.step(), c.enters ? (Pairs{{box, child}}) : Pairs{});
+        // Heard from now on, while it touches: it enters at the next step.
+        rig.bullet.setHeard(child, kTriggers | kCollisions);
+        EXPECT_EQ(rig.step(), c.enters ? Pairs{} : (Pairs{{box, child}}));
+    }
+}
+
+// Settings changed by code after a body joined take effect at its next
+// move, and the body keeps ignoring what it ignored.
+TEST(BulletWorld, ABodysSettingsChangedAfterItJoinedTakeEffect) {
+    for (const bool toKinematic : {true, false}) {
+        SCOPED_TRACE(toKinematic ? "made kinematic" : "made dynamic");
+        Rig rig;
+        Settings s;
+        s.freezeRotation = true;
+        s.kinematic = !toKinematic;
+        const int body = rig.body(s, Vec3(0, 10, 0));
+        const int ball = rig.sphere();
+        rig.bullet.placeInBody(ball, body, false, at(Vec3(0.0f)), Vec3(0.5f));
+        const int other = rig.body(Rig::floating(), Vec3(0, 10.5f, 0));
+        rig.bullet.placeInBody(rig.sphere(), other, false, at(Vec3(0.0f)), Vec3(0.5f));
+        rig.bullet.ignore(body, other);
+        rig.bodies[static_cast<std::size_t>(body)].settings.kinematic = toKinematic;
+        EXPECT_TRUE(rig.step().empty());
+        const float y = rig.bodies[static_cast<std::size_t>(body)].pose.position.y;
+        if (toKinematic)
+            EXPECT_EQ(y, 10.0f);
+        else
+            EXPECT_LT(y, 10.0f);
+    }
 }
 
 }  // namespace
