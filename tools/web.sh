@@ -9,7 +9,7 @@
 #   build/web/              the page: index.html, throng.js... as served
 #   build/web-cmake/throng-node.js  the `throng` command for Node
 #
-# Usage: tools/web.sh build | serve [PORT] [--host ADDRESS] | env
+# Usage: tools/web.sh build | serve [PORT] [--host ADDRESS] | bench | build-for-tests
 set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
 root=$PWD
@@ -85,6 +85,14 @@ build() {
     echo "web: the page is in build/web ($(du -sh build/web | cut -f1)); ./throng web --serve serves it" >&2
 }
 
+# The browser tests' packages (puppeteer-core), as package-lock.json says.
+test_packages() {
+    local dir=tests/web
+    if [[ ! -f $dir/node_modules/.package-lock.json || $dir/package-lock.json -nt $dir/node_modules/.package-lock.json ]]; then
+        (cd "$dir" && npm ci --no-audit --no-fund >&2)
+    fi
+}
+
 serve() {
     local port=8080 host=127.0.0.1
     while (($# > 0)); do
@@ -99,7 +107,7 @@ serve() {
                 ;;
         esac
     done
-    [[ -f build/web/index.html ]] || build
+    build
     exec node tests/web/serve.mjs build/web "$port" "$host"
 }
 
@@ -109,10 +117,19 @@ case ${1:-build} in
         shift
         serve "$@"
         ;;
-    # For scripts that run emcc's outputs: the variables above.
-    env) echo "NODE_PATH=$NODE_PATH EM_CACHE=$EM_CACHE" ;;
+    build-for-tests)
+        build
+        test_packages
+        ;;
+    # The download's size, then frames of level 1 in headless Chromium with
+    # crowds of 100 and 1,000.
+    bench)
+        build
+        test_packages
+        exec node tests/web/bench.mjs
+        ;;
     *)
-        echo "usage: tools/web.sh build | serve [PORT] [--host ADDRESS]" >&2
+        echo "usage: tools/web.sh build | serve [PORT] [--host ADDRESS] | bench | build-for-tests" >&2
         exit 2
         ;;
 esac

@@ -164,7 +164,7 @@ std::string traceFile(const std::string& asked, std::optional<double> until) {
         const Json all = Json::parse(in);
         for (const Json& e : all)
             if (e.value("t", 0.0) < *until) cut.push_back(e);
-        const std::string out = "/tmp/trace.json";
+        std::string out = "/tmp/trace.json";
         std::ofstream(out) << cut.dump();
         return out;
     } catch (const std::exception& e) {
@@ -229,7 +229,7 @@ struct Bench {
     std::unique_ptr<app::Session> session;
     std::unique_ptr<throng::ScriptedInput> tap;
     throng::WebWindow* window = nullptr;
-    int crowd = 0, warmup = 60;
+    int crowd = 0, warmup = 90;
     std::vector<double> frame, finished, interval;
     double lastBegan = -1;
 };
@@ -245,6 +245,20 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Gates, opponents and traps off, so the crowd keeps its size. The level
+// alone loads the core scene, which loads the level again: each warm-up
+// frame looks.
+void calm(throng::World& world) {
+    const std::function<void(throng::Object&)> walk = [&](throng::Object& o) {
+        if (o.getComponent<MultiplayerPortal>() || o.getComponent<Opponent>() || o.getComponent<Trap>())
+            o.setActive(false);
+        else
+            for (throng::Object* c : o.children()) walk(*c);
+    };
+    for (throng::Scene* scene : world.scenes())
+        for (throng::Object* root : scene->roots) walk(*root);
+}
+
 void benchFrame() {
     throng::World& world = bench.session->world;
     bench.window->pumpEvents();
@@ -256,6 +270,7 @@ void benchFrame() {
     bench.window->finish();
     const double done = nowMs();
     if (bench.warmup > 0) {
+        calm(world);
         if (--bench.warmup == 30) {
             // Grown once the level has settled.
             PlayerMovement* leader = PlayerMovement::instance(world).get();
@@ -266,7 +281,7 @@ void benchFrame() {
                     world.clone(runner, &fm->object());
             }
         }
-    } else if (bench.frame.size() < 600) {
+    } else if (bench.frame.size() < 120) {
         bench.frame.push_back(ran - began);
         bench.finished.push_back(done - began);
         if (bench.lastBegan >= 0) bench.interval.push_back(began - bench.lastBegan);
@@ -296,14 +311,7 @@ int startBench(int crowd) {
                                         {0.25, throng::TraceEvent::Type::Up, {270, 400}, {}, 0}});
     world.setInputSource(bench.tap.get());
     bench.session->load("1");
-    const std::function<void(throng::Object&)> calm = [&](throng::Object& o) {
-        if (o.getComponent<MultiplayerPortal>() || o.getComponent<Opponent>() || o.getComponent<Trap>())
-            o.setActive(false);
-        else
-            for (throng::Object* c : o.children()) calm(*c);
-    };
-    for (throng::Scene* scene : world.scenes())
-        for (throng::Object* root : scene->roots) calm(*root);
+    calm(world);
     web_ready();
     emscripten_set_main_loop(benchFrame, 0, false);
     return 0;
