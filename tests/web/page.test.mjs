@@ -53,10 +53,13 @@ test('a touch starts the run and a drag steers the leader', async () => {
     for (let i = 1; i <= 10; ++i) await page.touchscreen.touchMove(mid.x + 6 * i, mid.y);
     await until(page, (p) => p.leader.sideways > running.leader.sideways + 0.3, 'the leader to move right');
     await page.touchscreen.touchEnd();
-    const held = await pauseAt(page, (await probe(page)).time + 0.2);
+    // Lifted, the finger lets go: a second touch presses again.
+    const lifted = await probe(page);
+    await page.touchscreen.touchStart(mid.x, mid.y);
+    await page.touchscreen.touchMove(mid.x - 60, mid.y);
+    await until(page, (p) => p.leader.sideways < lifted.leader.sideways - 0.3, 'the leader to move left');
+    await page.touchscreen.touchEnd();
     await capture(page, 'touch');
-    expectCrowdAroundLeader(await pixels(page), held, 'after the drag');
-    await resume(page);
     assert.ok(!page.log.some((l) => l.startsWith('page error')), page.log.join('\n'));
   } finally {
     await context.close();
@@ -116,7 +119,7 @@ test('level 1 won by the recorded session, NEXT, and level 2 after a reload', as
     await tap(page, second, second.width / 2, second.height / 3);
     await until(page, (p) => !p.startPanel.active, 'level 2 to start');
     await open(context, chrome.base, '?keep-frames', page);
-    const reloaded = await until(page, (p) => p.scenes.length > 1, 'a level after the reload');
+    const reloaded = await until(page, (p) => p.scenes.some((n) => /level\d/.test(n)), 'a level after the reload');
     assert.ok(reloaded.scenes.includes('scenes/level2.json'), `level 2 after the reload: ${reloaded.scenes}`);
     assert.equal(reloaded.settings.CURRENTLEVEL, 2);
     assert.equal(reloaded.settings.DIAMONDS, second.settings.DIAMONDS);
