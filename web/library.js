@@ -86,6 +86,11 @@ mergeInto(LibraryManager.library, {
     if (Module.throngPersist) Module.throngPersist();
   },
 
+  // Nothing to play: the page says so.
+  web_refused: function() {
+    if (Module.throngRefused) Module.throngRefused();
+  },
+
   // The first frame is due: the loading bar goes.
   web_ready: function() {
     if (Module.throngReady) Module.throngReady();

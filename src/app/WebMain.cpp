@@ -67,6 +67,7 @@ constexpr const char* kData = "/data";
 extern "C" char* web_query(const char* name);
 extern "C" void web_persist();
 extern "C" void web_ready();
+extern "C" void web_refused();
 
 std::optional<std::string> query(const char* name) {
     char* v = web_query(name);
@@ -358,14 +359,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void throng_web_resume() { page.paused = false; 
 extern "C" EMSCRIPTEN_KEEPALIVE int throng_web_paused() { return page.paused ? 1 : 0; }
 
 int main() {
+    int code = 1;
     try {
-        if (const auto n = query("bench")) {
-            const int crowd = std::atoi(n->c_str());
-            return startBench(std::clamp(crowd, 1, 20000));
-        }
-        return startPlay();
+        if (const auto n = query("bench"))
+            code = startBench(std::clamp(std::atoi(n->c_str()), 1, 20000));
+        else
+            code = startPlay();
     } catch (const std::exception& e) {
         std::cerr << "throng: internal error: " << e.what() << "\n";
-        return 1;
     }
+    if (code != 0) web_refused();
+    return code;
 }

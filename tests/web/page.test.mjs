@@ -14,6 +14,18 @@ let chrome;
 before(async () => { chrome = await start(); });
 after(async () => { await chrome?.close(); });
 
+// A failure shows the page's last console lines, where the game says why.
+async function withPage(context, page, body) {
+  try {
+    await body();
+  } catch (e) {
+    e.message += `\nthe page's console, last lines:\n  ${(page?.log || []).slice(-30).join('\n  ')}`;
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
 async function capture(page, name) {
   const dir = process.env.THRONG_WEB_CAPTURE_DIR;
   if (dir) await (await page.$('#canvas')).screenshot({ path: join(dir, `web-${name}.png`) });
@@ -36,7 +48,7 @@ async function tap(page, state, x, y) {
 test('a touch starts the run and a drag steers the leader', async () => {
   const context = await chrome.browser.createIncognitoBrowserContext();
   const page = await open(context, chrome.base);
-  try {
+  await withPage(context, page, async () => {
     const first = await until(page, (p) => p.scenes.includes('scenes/level1.json') && p.startPanel?.active,
       'level 1 on its start panel');
     assert.equal(first.width, 540, 'the canvas is drawn at the device pixel ratio');
@@ -61,16 +73,14 @@ test('a touch starts the run and a drag steers the leader', async () => {
     await page.touchscreen.touchEnd();
     await capture(page, 'touch');
     assert.ok(!page.log.some((l) => l.startsWith('page error')), page.log.join('\n'));
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('level 1 won by the recorded session, NEXT, and level 2 after a reload', async () => {
   const context = await chrome.browser.createIncognitoBrowserContext();
   // The session up to its last release; the NEXT button is the test's to press.
   const page = await open(context, chrome.base, '?keep-frames&input=traces/first-win.json&until=34.5');
-  try {
+  await withPage(context, page, async () => {
     // On the track, among the gates.
     let state = await pauseAt(page, 7);
     await capture(page, 'gates');
@@ -124,15 +134,13 @@ test('level 1 won by the recorded session, NEXT, and level 2 after a reload', as
     assert.equal(reloaded.settings.CURRENTLEVEL, 2);
     assert.equal(reloaded.settings.DIAMONDS, second.settings.DIAMONDS);
     assert.ok(!page.log.some((l) => l.startsWith('page error')), page.log.join('\n'));
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('a damaged stored progress is put aside and the game starts afresh', async () => {
   const context = await chrome.browser.createIncognitoBrowserContext();
   const page = await context.newPage();
-  try {
+  await withPage(context, page, async () => {
     // The page's origin, to write its storage before the game reads it.
     await open(context, chrome.base, '?keep-frames', await (async () => {
       page.log = [];
@@ -154,7 +162,22 @@ test('a damaged stored progress is put aside and the game starts afresh', async 
     assert.equal(stored.aside, '{"CURRENTLEVEL": 4, "SCENEX":', 'the damaged value is kept aside, as on a disk');
     assert.equal(JSON.parse(stored.settings).CURRENTLEVEL, 1, 'the first run is saved whole');
     assert.ok(page.log.some((l) => /damaged/.test(l)), 'a warning says so:\n' + page.log.join('\n'));
-  } finally {
-    await context.close();
-  }
+  });
+});
+
+test('a trace named outside the assets folder is refused, and nothing plays', async () => {
+  const context = await chrome.browser.createIncognitoBrowserContext();
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.log = log;
+  await withPage(context, page, async () => {
+    for (const asked of ['../index.html', '/etc/passwd']) {
+      log.length = 0;
+      await page.goto(chrome.base + 'index.html?input=' + encodeURIComponent(asked));
+      await page.waitForFunction((asked) => window.throngRefused !== undefined, { timeout: 120000 }, asked);
+      assert.ok(log.some((l) => l.includes(`?input=${asked}`)), `the refusal names the path:\n${log.join('\n')}`);
+      assert.notEqual(await page.evaluate(() => window.throngStarted), true);
+    }
+  });
 });
