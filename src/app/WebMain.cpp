@@ -165,7 +165,8 @@ std::string traceFile(const std::string& asked, std::optional<double> until) {
         const Json all = Json::parse(in);
         for (const Json& e : all)
             if (e.value("t", 0.0) < *until) cut.push_back(e);
-        std::string out = "/tmp/trace.json";
+        // In the page's memory, beside the assets.
+        std::string out = "/replay.json";
         std::ofstream(out) << cut.dump();
         return out;
     } catch (const std::exception& e) {
