@@ -164,13 +164,15 @@ void tellWhatPlays(const PlayOptions& o, const PlayMode& mode, Session& s, std::
     else
         out << "Playing " << (o.scene == "0" ? "the game" : "scene " + o.scene);
     out << " " << s.window().describe();
+    // A page has no keys of the window's: the browser has its own.
+    const char* keys = o.hostPaced ? ".\n" : "; F11 for the whole screen; Escape quits.\n";
+    if (!o.input.empty() && o.inputOverPlayer) out << " with the input of " << o.input << " over the player's";
     if (mode.byHand && s.levelFile().empty())
         out << (s.data().writable() ? ", progress kept in " + s.data().path().string()
                                     : std::string(", progress not kept"))
-            << ":\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";
+            << ":\n  press to start, drag sideways to steer" << keys;
     else if (mode.byHand)
-        out << ", the saved progress left alone:\n  press to start, drag sideways to steer; F11 for the whole screen; "
-               "Escape quits.\n";
+        out << ", the saved progress left alone:\n  press to start, drag sideways to steer" << keys;
     else if (mode.scripted)
         out << " with the input of " << o.input << ":\n";
     else if (s.steeredByRecordedDemo())
