@@ -39,6 +39,11 @@ declare -A optional=(
     # the fuzz preset: clang, and the runtimes with libFuzzer and the sanitizers,
     # which clang only recommends (so --no-install-recommends would leave them out)
     [fuzz]="clang libclang-rt-dev"
+    # the web build (./throng web): Emscripten, whose JavaScript tools need
+    # Debian's node modules (NODE_PATH=/usr/share/nodejs); dpkg-dev unpacks
+    # Bullet's source package, which the web build compiles with emcc; and
+    # the browser its tests drive headless
+    [web]="emscripten dpkg-dev chromium"
 )
 
 for group in "$@"; do
@@ -49,6 +54,12 @@ for group in "$@"; do
     read -ra extra <<<"${optional[$group]}"
     packages+=("${extra[@]}")
 done
+
+# The browser tests' driver comes from npm. A node from elsewhere (NodeSource)
+# brings its own npm and conflicts with Debian's package.
+web=
+for group in "$@"; do [[ $group == web ]] && web=1; done
+[[ -n $web ]] && ! command -v npm >/dev/null && packages+=(npm)
 
 if ! command -v dpkg >/dev/null; then
     echo "setup: no dpkg here, so nothing was checked; the build expects: ${packages[*]}" >&2
@@ -66,11 +77,25 @@ missing=()
 for pkg in "${packages[@]}"; do
     installed "$pkg" || missing+=("$pkg")
 done
-((${#missing[@]} == 0)) && exit 0
+
+# The web build fetches Bullet's sources with `apt-get source`, which needs
+# deb-src lines for the suites the machine's deb lines name.
+has_deb_src() {
+    grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
+}
+deb_src_file=/etc/apt/sources.list.d/throng-deb-src.sources
+deb_src_missing=
+[[ -n $web ]] && ! has_deb_src && deb_src_missing=1
+
+((${#missing[@]} == 0)) && [[ -z $deb_src_missing ]] && exit 0
 
 if [[ $(id -u) -ne 0 || -n ${THRONG_SETUP_FAKE_NONROOT:-} ]]; then
     echo "setup: missing Debian packages: ${missing[*]}. Install them with:" >&2
-    echo "sudo apt-get install -y --no-install-recommends ${missing[*]}"
+    if [[ -n $deb_src_missing ]]; then
+        echo "setup: apt has no deb-src lines, which the web build needs for Bullet's sources. Add them with:" >&2
+        echo "sudo sed 's/^Types: deb\$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | sudo tee $deb_src_file && sudo apt-get update"
+    fi
+    ((${#missing[@]} == 0)) || echo "sudo apt-get install -y --no-install-recommends ${missing[*]}"
     exit 1
 fi
 
@@ -87,7 +112,19 @@ unknown_to_apt() {
 }
 
 updated=
-if unknown_to_apt "${missing[@]}"; then
+if [[ -n $deb_src_missing ]]; then
+    # The same archives as the deb lines, for sources.
+    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$deb_src_file"
+    else
+        grep -hE '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"${deb_src_file%.sources}.list"
+    fi
+    echo "setup: added deb-src lines for Bullet's sources" >&2
+    apt-get update
+    updated=1
+fi
+((${#missing[@]} == 0)) && exit 0
+if [[ -z $updated ]] && unknown_to_apt "${missing[@]}"; then
     apt-get update
     updated=1
 fi

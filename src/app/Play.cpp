@@ -19,7 +19,7 @@
 #include "level_objects/LevelRewardManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/render/FramePacer.h"
-#include "platform/render/gl/Window.h"
+#include "platform/render/gl/GameWindow.h"
 #include "platform/scene/StateDump.h"
 #include "run/CustomSplineFollower.h"
 #include "run/PlayerMovement.h"
@@ -38,8 +38,10 @@ struct PlayMode {
 };
 
 PlayMode modeOf(const PlayOptions& o) {
-    const bool scripted = !o.input.empty();
-    const bool demo = !scripted && (o.headless || o.demo || !o.screenshots.empty());
+    // A trace played over the player's own play is a play by hand.
+    const bool over = o.inputOverPlayer && !o.input.empty();
+    const bool scripted = !o.input.empty() && !over;
+    const bool demo = !scripted && !over && (o.headless || o.demo || !o.screenshots.empty());
     return {scripted, demo, !o.headless && !scripted && !demo};
 }
 
@@ -143,12 +145,13 @@ SessionOptions sessionOptionsOf(const PlayOptions& o, const PlayMode& mode) {
     SessionOptions so(o, "throng play");
     so.steering = mode.byHand ? SessionOptions::Steering::Player : SessionOptions::Steering::Demo;
     so.record = !o.record.empty();
+    so.inputOverPlayer = o.inputOverPlayer;
     // The report hears the run's events; nothing reads the calls.
     so.keepCalls = false;
     so.levelBeforeData = true;
     if (!o.headless)
         so.openWindow = [&o](std::string& error) -> std::unique_ptr<throng::Window> {
-            auto window = throng::GlWindow::open("Throng", o.windowWidth, o.windowHeight, error, o.fullscreen);
+            auto window = throng::openGameWindow("Throng", o.windowWidth, o.windowHeight, error, o.fullscreen);
             if (!window) error += " (--headless plays without a window)";
             return window;
         };
@@ -161,13 +164,15 @@ void tellWhatPlays(const PlayOptions& o, const PlayMode& mode, Session& s, std::
     else
         out << "Playing " << (o.scene == "0" ? "the game" : "scene " + o.scene);
     out << " " << s.window().describe();
+    // A page has no keys of the window's: the browser has its own.
+    const char* keys = o.hostPaced ? ".\n" : "; F11 for the whole screen; Escape quits.\n";
+    if (!o.input.empty() && o.inputOverPlayer) out << " with the input of " << o.input << " over the player's";
     if (mode.byHand && s.levelFile().empty())
         out << (s.data().writable() ? ", progress kept in " + s.data().path().string()
                                     : std::string(", progress not kept"))
-            << ":\n  press to start, drag sideways to steer; F11 for the whole screen; Escape quits.\n";
+            << ":\n  press to start, drag sideways to steer" << keys;
     else if (mode.byHand)
-        out << ", the saved progress left alone:\n  press to start, drag sideways to steer; F11 for the whole screen; "
-               "Escape quits.\n";
+        out << ", the saved progress left alone:\n  press to start, drag sideways to steer" << keys;
     else if (mode.scripted)
         out << " with the input of " << o.input << ":\n";
     else if (s.steeredByRecordedDemo())
@@ -178,60 +183,112 @@ void tellWhatPlays(const PlayOptions& o, const PlayMode& mode, Session& s, std::
     out.flush();
 }
 
+}  // namespace
+
 // The play's frames, until the time is up, the window closes, a demo's
-// level has ended a second ago or the last screenshot is written; false
-// when a screenshot could not be.
-bool playFrames(const PlayOptions& o, const PlayMode& mode, const std::vector<Screenshot>& shots, Session& s,
-                PlayReport& report, std::ostream& out, std::ostream& err) {
-    const double limit = o.seconds ? *o.seconds : (mode.byHand ? std::numeric_limits<double>::infinity() : 60.0);
-    throng::Window& window = s.window();
-    std::size_t nextShot = 0;
-    double endAt = -1;
-    // Screenshot runs go as fast as they can; any other window keeps to the
-    // game's target frame rate, whatever the display's refresh.
+// level has ended a second ago or the last screenshot is written.
+struct PlayRun::State {
+    State(const PlayOptions& o, PlayMode mode, std::vector<Screenshot> shots, std::unique_ptr<Session> s,
+          std::ostream& out, std::ostream& err)
+        : o(o),
+          mode(mode),
+          shots(std::move(shots)),
+          s(std::move(s)),
+          out(out),
+          err(err),
+          report(this->s->world, out, mode.byHand),
+          // Screenshot runs go as fast as they can; any other window keeps
+          // to the game's target frame rate, whatever the display's refresh,
+          // unless the host paces the frames.
+          timing(clock, this->s->window(), !o.headless && this->shots.empty() && !o.hostPaced),
+          limit(o.seconds ? *o.seconds : (mode.byHand ? std::numeric_limits<double>::infinity() : 60.0)) {}
+
+    // The real time since the frame before, for a host that paces the frames.
+    double hostFrameDelta() {
+        const double now = clock.now();
+        const double dt = lastFrame < 0 ? kFrameDt : std::min(now - lastFrame, throng::FramePacer::kLongestFrame);
+        lastFrame = now;
+        return std::max(dt, 1e-6);
+    }
+
+    PlayOptions o;
+    PlayMode mode;
+    std::vector<Screenshot> shots;
+    std::unique_ptr<Session> s;
+    std::ostream& out;
+    std::ostream& err;
+    PlayReport report;
     throng::SteadyFrameClock clock;
-    throng::FrameTiming timing(clock, window, !o.headless && shots.empty());
-    while (s.world.time() + 1e-9 < limit) {
-        if (!window.pumpEvents()) break;
-        // Folded away, the game waits, as a phone's does in the background;
-        // the clock restarts when it comes back.
-        if (mode.byHand && window.isMinimized()) {
-            timing.idle();
-            continue;
-        }
-        // The window may have been resized or turned: the camera and the
-        // interface follow the new shape from this frame.
-        s.world.input().setScreenSize(
-            throng::Vec2(static_cast<float>(window.width()), static_cast<float>(window.height())));
-        // Played by hand, game time keeps to the clock (a slow frame counts
-        // its real time, up to a tenth of a second); a trace or the demo
-        // keeps its own steps, so it plays as it does headless.
-        const double real = timing.beginFrame(kFrameDt);
-        const double dt = mode.scripted ? s.frameDelta(kFrameDt) : mode.byHand ? real : kFrameDt;
-        s.runFrame(dt);
-        const double t = s.world.time();
-        for (; nextShot < shots.size() && t + 1e-9 >= shots[nextShot].at; ++nextShot) {
-            std::string error;
-            if (!window.writeScreenshot(shots[nextShot].file, error)) {
-                err << "throng play: " << error << "\n";
-                return false;
-            }
-            const throng::DrawCount drawn = window.drawn();
-            out << fmt::format("  {:6.2f} s  screenshot written to {} ({} draw calls for {} instances)\n", t,
-                               shots[nextShot].file, drawn.drawCalls, drawn.instances);
-        }
-        timing.present(s.world.app().targetFrameRate);
-        if (report.afterFrame() && mode.demo && shots.empty() && endAt < 0) endAt = t + 1.0;
-        if (endAt >= 0 && t >= endAt) break;
-        if (!shots.empty() && nextShot == shots.size()) break;
-    }
-    if (nextShot < shots.size()) {
-        err << "throng play: the play ended before " << shots[nextShot].file << " could be taken at "
-            << shots[nextShot].at << " s\n";
-        return false;
-    }
-    return true;
+    throng::FrameTiming timing;
+    double limit;
+    std::size_t nextShot = 0;
+    double endAt = -1, lastFrame = -1;
+    bool failed = false;
+};
+
+PlayRun::PlayRun(std::unique_ptr<State> state) : s_(std::move(state)) {}
+PlayRun::~PlayRun() = default;
+
+Session& PlayRun::session() { return *s_->s; }
+
+std::unique_ptr<PlayRun> PlayRun::start(const PlayOptions& o, std::ostream& out, std::ostream& err, int& exitCode) {
+    exitCode = 2;
+    const PlayMode mode = modeOf(o);
+    std::vector<Screenshot> shots = o.screenshots;
+    std::stable_sort(shots.begin(), shots.end(), [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
+    if (!checkTimes(o, shots, err)) return nullptr;
+    std::unique_ptr<Session> s = Session::open(sessionOptionsOf(o, mode), err);
+    if (!s) return nullptr;
+    auto state = std::make_unique<State>(o, mode, std::move(shots), std::move(s), out, err);
+    if (!state->s->start(err)) return nullptr;
+    tellWhatPlays(o, mode, *state->s, out);
+    exitCode = 0;
+    return std::unique_ptr<PlayRun>(new PlayRun(std::move(state)));
 }
+
+bool PlayRun::step() {
+    State& p = *s_;
+    Session& s = *p.s;
+    if (!(s.world.time() + 1e-9 < p.limit)) return false;
+    throng::Window& window = s.window();
+    if (!window.pumpEvents()) return false;
+    // Folded away, the game waits, as a phone's does in the background;
+    // the clock restarts when it comes back.
+    if (p.mode.byHand && window.isMinimized()) {
+        p.timing.idle();
+        p.lastFrame = -1;
+        return true;
+    }
+    // The window may have been resized or turned: the camera and the
+    // interface follow the new shape from this frame.
+    s.world.input().setScreenSize(
+        throng::Vec2(static_cast<float>(window.width()), static_cast<float>(window.height())));
+    // Played by hand, game time keeps to the clock (a slow frame counts
+    // its real time, up to a tenth of a second); a trace or the demo
+    // keeps its own steps, so it plays as it does headless.
+    const double real = p.o.hostPaced ? p.hostFrameDelta() : p.timing.beginFrame(kFrameDt);
+    double dt = p.mode.scripted ? s.frameDelta(kFrameDt) : p.mode.byHand ? real : kFrameDt;
+    if (p.o.inputOverPlayer && !p.o.input.empty()) dt = s.traceIsOver() ? real : s.frameDelta(kFrameDt);
+    s.runFrame(dt);
+    const double t = s.world.time();
+    for (; p.nextShot < p.shots.size() && t + 1e-9 >= p.shots[p.nextShot].at; ++p.nextShot) {
+        std::string error;
+        if (!window.writeScreenshot(p.shots[p.nextShot].file, error)) {
+            p.err << "throng play: " << error << "\n";
+            p.failed = true;
+            return false;
+        }
+        const throng::DrawCount drawn = window.drawn();
+        p.out << fmt::format("  {:6.2f} s  screenshot written to {} ({} draw calls for {} instances)\n", t,
+                             p.shots[p.nextShot].file, drawn.drawCalls, drawn.instances);
+    }
+    p.timing.present(s.world.app().targetFrameRate);
+    if (p.report.afterFrame() && p.mode.demo && p.shots.empty() && p.endAt < 0) p.endAt = t + 1.0;
+    if (p.endAt >= 0 && t >= p.endAt) return false;
+    return p.shots.empty() || p.nextShot < p.shots.size();
+}
+
+namespace {
 
 // After the last frame: the recorded input, the dump and the level's
 // figures; false when a file could not be written.
@@ -258,18 +315,24 @@ bool tellTheEnd(const PlayOptions& o, Session& s, std::ostream& out, std::ostrea
 
 }  // namespace
 
+int PlayRun::finish() {
+    State& p = *s_;
+    if (p.failed) return 2;
+    if (p.nextShot < p.shots.size()) {
+        p.err << "throng play: the play ended before " << p.shots[p.nextShot].file << " could be taken at "
+              << p.shots[p.nextShot].at << " s\n";
+        return 2;
+    }
+    return tellTheEnd(p.o, *p.s, p.out, p.err) ? 0 : 2;
+}
+
 int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
-    const PlayMode mode = modeOf(o);
-    std::vector<Screenshot> shots = o.screenshots;
-    std::stable_sort(shots.begin(), shots.end(), [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
-    if (!checkTimes(o, shots, err)) return 2;
-    const std::unique_ptr<Session> s = Session::open(sessionOptionsOf(o, mode), err);
-    if (!s) return 2;
-    PlayReport report(s->world, out, mode.byHand);
-    if (!s->start(err)) return 2;
-    tellWhatPlays(o, mode, *s, out);
-    if (!playFrames(o, mode, shots, *s, report, out, err)) return 2;
-    return tellTheEnd(o, *s, out, err) ? 0 : 2;
+    int code = 0;
+    const std::unique_ptr<PlayRun> run = PlayRun::start(o, out, err, code);
+    if (!run) return code;
+    while (run->step()) {
+    }
+    return run->finish();
 }
 
 }  // namespace app

@@ -70,6 +70,20 @@ std::unique_ptr<throng::Window> windowFor(const SessionOptions& o, std::ostream&
     if (!window) err << o.verb << ": " << error << "\n";
     return window;
 }
+
+// The trace's events and then the player's, in each frame.
+class BothInputs final : public throng::InputSource {
+public:
+    BothInputs(throng::InputSource& first, throng::InputSource& second) : first_(first), second_(second) {}
+    void poll(double frameTime, throng::InputEvents& out) override {
+        first_.poll(frameTime, out);
+        second_.poll(frameTime, out);
+    }
+
+private:
+    throng::InputSource& first_;
+    throng::InputSource& second_;
+};
 }  // namespace
 
 Session::Session(const fs::path& assetsRoot)
@@ -82,7 +96,7 @@ Session::~Session() = default;
 
 std::unique_ptr<Session> Session::open(const SessionOptions& o, std::ostream& err) {
     const bool scripted = !o.input.empty();
-    const bool byHand = !scripted && o.steering == SessionOptions::Steering::Player;
+    const bool byHand = (!scripted || o.inputOverPlayer) && o.steering == SessionOptions::Steering::Player;
     std::vector<throng::TraceEvent> trace;
     if (scripted) {
         try {
@@ -162,7 +176,10 @@ void Session::setUpInput(const SessionOptions& o, std::vector<throng::TraceEvent
     script_ = std::make_unique<throng::ScriptedInput>(std::move(trace));
     script_->setClickResolver(throng::UiSystem::clickResolver(world));
     // Recording wraps the live input, so what is written is what was played.
-    throng::InputSource& live = byHand ? window_->pointerInput() : static_cast<throng::InputSource&>(*script_);
+    if (byHand && !o.input.empty()) merged_ = std::make_unique<BothInputs>(*script_, window_->pointerInput());
+    throng::InputSource& live = merged_  ? *merged_
+                                : byHand ? window_->pointerInput()
+                                         : static_cast<throng::InputSource&>(*script_);
     if (o.record) recorder_ = std::make_unique<throng::InputRecorder>(live);
     world.setInputSource(recorder_ ? static_cast<throng::InputSource*>(recorder_.get()) : &live);
 }
@@ -175,6 +192,8 @@ const DataFolder& Session::data() const {
 }
 
 double Session::frameDelta(double current) { return script_ ? script_->frameDelta(world.time(), current) : current; }
+
+bool Session::traceIsOver() const { return !script_ || script_->played(); }
 
 void Session::runFrame(double dt) {
     // Not recording, the recorder is left out: by hand every frame's delta

@@ -42,7 +42,11 @@ struct SessionOptions : RunOptions {
     Steering steering = Steering::None;
     bool record = false;    // the input played is noted for writeRecord
     bool keepCalls = true;  // the facility calls are kept for reading, not only counted
-    uint32_t seed = 1;      // of the shared random generator
+    // With `input` and the player steering: the trace plays over a play by
+    // hand (its data folder, sound and pointer), the pointer's events
+    // joining the trace's (PlayOptions::inputOverPlayer).
+    bool inputOverPlayer = false;
+    uint32_t seed = 1;  // of the shared random generator
     // The screen of a run with no window.
     int screenWidth = 1080, screenHeight = 1920;
     // Opens the window the run is shown in; null (with the reason in
@@ -66,6 +70,7 @@ class Session {
     std::unique_ptr<throng::Window> window_;
     std::unique_ptr<throng::ScriptedInput> script_;
     std::unique_ptr<throng::InputRecorder> recorder_;
+    std::unique_ptr<throng::InputSource> merged_;
 
 public:
     // In this order: the trace; the level file (see levelBeforeData); the
@@ -98,6 +103,8 @@ public:
     // The delta of the frame that begins now, by the trace's frame steps;
     // `current` where it has none.
     double frameDelta(double current);
+    // Whether the trace has handed out all its events (true with none).
+    bool traceIsOver() const;
     // One frame of `dt`, noted by the recorder when the input is recorded.
     void runFrame(double dt);
     // The input played, as a trace; false with the reason in `error`.

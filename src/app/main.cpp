@@ -5,7 +5,9 @@
 
 #include "app/Check.h"
 #include "app/Edit.h"
+#ifndef THRONG_NO_EDITOR
 #include "app/EditorCommand.h"
+#endif
 #include "app/Play.h"
 #include "app/Simulate.h"
 #include "app/TrackSample.h"
@@ -93,7 +95,11 @@ int run(int argc, char** argv) {
     app::TrackSampleCommand trackSample(cli);
     app::CheckCommand check(cli);
     app::EditCommand edit(cli);
+#ifndef THRONG_NO_EDITOR
+    // The editor's window is the desktop's (Dear ImGui on SDL); the command
+    // built for Node has none.
     app::EditorCommand editorCmd(cli);
+#endif
 
     try {
         cli.parse(argc, argv);
@@ -104,7 +110,9 @@ int run(int argc, char** argv) {
     if (trackSample.chosen()) return trackSample.run(std::cin, std::cout, std::cerr);
     if (check.chosen()) return check.run(assets, std::cout, std::cerr);
     if (edit.chosen()) return edit.run(assets, std::cout, std::cerr);
+#ifndef THRONG_NO_EDITOR
     if (editorCmd.chosen()) return editorCmd.run(assets, std::cout, std::cerr);
+#endif
     if (*simCmd) {
         if (!app::parseScreen(screen, sim.screenWidth, sim.screenHeight)) {
             std::cerr << "throng simulate: --screen '" << screen << "': expected WxH, e.g. 1080x1920\n";

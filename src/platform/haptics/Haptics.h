@@ -56,6 +56,10 @@ public:
 
 // SDL's haptic devices and game controllers. Makes no SDL call until a tap.
 std::unique_ptr<HapticDevice> makeSdlHapticDevice();
+// The browser's vibration (navigator.vibrate), in the web build only; where
+// the browser has none (desktop browsers, iOS), nothing plays and the tap is
+// logged, as headless.
+std::unique_ptr<HapticDevice> makeWebHapticDevice();
 
 class Haptics final : public FrameSystem {
 public:

@@ -57,6 +57,8 @@ public:
     void poll(double frameTime, InputEvents& out) override;
     // The delta of the frame that begins at `frameStart`.
     double frameDelta(double frameStart, double current);
+    // Every pointer, key and click event has been handed to a frame.
+    bool played() const { return next_ >= events_.size(); }
 
 private:
     std::vector<TraceEvent> events_;

@@ -11,6 +11,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/SdlPointer.h"
+#include "platform/render/gl/GameWindow.h"
 #include "platform/render/gl/GlRenderer.h"
 
 // The one definition of the PNG writer in the program.
@@ -83,6 +84,11 @@ std::unique_ptr<GlWindow> GlWindow::open(const std::string& title, int width, in
     // Waiting for the display until a pacer says otherwise.
     SDL_GL_SetSwapInterval(1);
     return std::unique_ptr<GlWindow>(new GlWindow(std::move(impl)));
+}
+
+std::unique_ptr<Window> openGameWindow(const std::string& title, int width, int height, std::string& error,
+                                       bool fullscreen) {
+    return GlWindow::open(title, width, height, error, fullscreen);
 }
 
 int GlWindow::width() const {
