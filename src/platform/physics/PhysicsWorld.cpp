@@ -35,6 +35,20 @@ Vec3 shapeScale(const Collider& c) {
 }
 
 Pose worldPose(const Collider& c) { return Pose{c.worldCenter(), c.object().rotation()}; }
+
+// The collider's own size setting: with its object's world matrix and its
+// centre it fixes the static shape's pose and scale.
+Vec3 sizeSettingOf(const Collider& c) {
+    switch (c.shape()) {
+        case Collider::Shape::Sphere:
+            return Vec3(static_cast<const SphereCollider&>(c).radius, 0, 0);
+        case Collider::Shape::Box:
+            return static_cast<const BoxCollider&>(c).size;
+        case Collider::Shape::Mesh:
+            return static_cast<const MeshCollider&>(c).size;
+    }
+    return Vec3(0.0f);
+}
 Pose bodyPose(const Body& b) { return Pose{b.object().position(), b.object().rotation()}; }
 
 // The collider's place in its body's frame, composed from the local
@@ -84,6 +98,16 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
     BulletWorld bullet;
     std::vector<Collider*> colliders;  // index = collider->physicsIndex_ = its shape in `bullet`
     std::vector<Body*> bodies;         // index = body->physicsIndex_ = its body in `bullet`
+    // What a static shape was last moved to Bullet from, by collider index:
+    // most of a level stands still, and one whose object and settings are
+    // as they were would be moved to the very place it has, so it is not
+    // asked again. The same for who hears it, by its object's component list.
+    struct StaticKey {
+        uint64_t worldVersion = 0, componentsVersion = 0;
+        Vec3 center{0.0f}, size{0.0f};
+        bool placed = false, heard = false;
+    };
+    std::vector<StaticKey> staticKeys;
     Stats stats;
 
     // Pairs that began touching in the latest step, for dispatchContacts.
@@ -117,12 +141,40 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
             bullet.placeInBody(shape, b->physicsIndex_, c.isTrigger, poseInBody(*b, c), shapeScale(c));
         else
             bullet.placeStatic(shape, c.isTrigger, worldPose(c), shapeScale(c));
+        staticKeys[static_cast<std::size_t>(shape)] = StaticKey{};
         ++structureVersion;
     }
 
     void unplace(int shape) {
         bullet.unplace(shape);
+        staticKeys[static_cast<std::size_t>(shape)] = StaticKey{};
         ++structureVersion;
+    }
+
+    // A static shape follows its object, unless neither the object's world
+    // matrix nor the collider's settings changed since it last did. A pose
+    // or scale that is no number never compares equal in Bullet, so it is
+    // passed on every step as before.
+    void moveStaticIfChanged(const Collider& c, int shape) {
+        StaticKey& k = staticKeys[static_cast<std::size_t>(shape)];
+        const Object& o = c.object();
+        const uint64_t version = o.worldVersion();
+        const Vec3 size = sizeSettingOf(c);
+        if (!k.placed || k.worldVersion != version || k.center != c.center || k.size != size) {
+            const Pose pose = worldPose(c);
+            const Vec3 scale = shapeScale(c);
+            bullet.moveStatic(shape, pose, scale);
+            const bool numbers = pose.position == pose.position && pose.rotation == pose.rotation && scale == scale;
+            k.placed = numbers;
+            k.worldVersion = version;
+            k.center = c.center;
+            k.size = size;
+        }
+        if (!k.heard || k.componentsVersion != o.componentsVersion()) {
+            bullet.setHeard(shape, hearersOn(o));
+            k.heard = true;
+            k.componentsVersion = o.componentsVersion();
+        }
     }
 
     void replaceIfMoved(const Collider& c) {
@@ -159,10 +211,7 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
             const int shape = static_cast<int>(i);
             bullet.setLayer(shape, c.layer);
             if (bullet.placedAsTrigger(shape) != c.isTrigger) replaceIfMoved(c);
-            if (bullet.isStatic(shape)) {
-                bullet.moveStatic(shape, worldPose(c), shapeScale(c));
-                bullet.setHeard(shape, hearersOn(c.object()));
-            }
+            if (bullet.isStatic(shape)) moveStaticIfChanged(c, shape);
         }
     }
 
@@ -247,6 +296,7 @@ void PhysicsWorld::addCollider(Collider& c) {
         c.shape() == Collider::Shape::Sphere ? BulletWorld::ShapeKind::Sphere : BulletWorld::ShapeKind::Box;
     c.physicsIndex_ = impl_->bullet.addShape(kind, c.serial(), c.layer);
     impl_->colliders.push_back(&c);
+    impl_->staticKeys.emplace_back();
     impl_->place(c.physicsIndex_);
     impl_->stats.colliders = impl_->colliders.size();
 }
@@ -264,6 +314,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
     v[i] = v.back();
     v[i]->physicsIndex_ = shape;
     v.pop_back();
+    m.staticKeys[i] = m.staticKeys.back();
+    m.staticKeys.pop_back();
     c.physicsIndex_ = -1;
     m.stats.colliders = v.size();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,57 @@ TEST(Physics, AColliderKeepsItsRolesUntilItsObjectsComponentsChange) {
     o.removeComponent(body);
     EXPECT_EQ(sphere.roles(bodyAndBox)[0], nullptr);
     EXPECT_EQ(sphere.roles(bodyAndBox)[1], &box);
+}
+
+// A static collider that stood still for a while is not moved to Bullet
+// again until something it is placed from changes; each such change must
+// still reach the contacts. The ball sits 3 units from the gate, still.
+TEST(Physics, AStaticColliderThatStoodStillFollowsEachLaterChange) {
+    struct Case {
+        const char* name;
+        std::function<void(Object& holder, Object& gate, BoxCollider& box)> change;
+    };
+    const std::vector<Case> cases{
+        {"its object moves", [](Object&, Object& gate, BoxCollider&) { gate.setLocalPosition(Vec3(0, 0, 3)); }},
+        {"its parent moves", [](Object& holder, Object&, BoxCollider&) { holder.setLocalPosition(Vec3(0, 0, 3)); }},
+        {"its parent grows", [](Object& holder, Object&, BoxCollider&) { holder.setLocalScale(Vec3(1, 1, 20)); }},
+        {"its size grows", [](Object&, Object&, BoxCollider& box) { box.size.z = 8.0f; }},
+        {"its centre shifts", [](Object&, Object&, BoxCollider& box) { box.center = Vec3(0, 0, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        World world;
+        Object& holder = world.createObject("Holder");
+        Object& gate = makeGate(world, "Gate", 0.0f);
+        gate.setParent(&holder, false);
+        auto& box = *gate.getComponent<BoxCollider>();
+        gate.addComponent<ContactLog>(log, "gate");
+        Object& ball = world.createObject("Ball");
+        ball.setLocalPosition(Vec3(0, 0, 3));
+        makeBody(ball);
+        ball.addComponent<SphereCollider>().radius = 0.5f;
+        stepFrames(world, 30);
+        EXPECT_TRUE(log.empty());
+        c.change(holder, gate, box);
+        stepFrames(world, 3);
+        EXPECT_EQ(log, (std::vector<std::string>{"gate:trigger:Ball"}));
+    }
+}
+
+// Who hears a still static collider follows its object's component list:
+// nobody heard the pair, then a listener joins the gate.
+TEST(Physics, AStillStaticColliderIsHeardOnceAListenerJoinsIt) {
+    std::vector<std::string> log;
+    World world;
+    Object& gate = makeGate(world, "Gate", 0.0f);
+    Object& ball = world.createObject("Ball");
+    makeBody(ball);
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    stepFrames(world, 30);
+    gate.addComponent<ContactLog>(log, "gate");
+    stepFrames(world, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"gate:trigger:Ball"}));
 }
 
 }  // namespace
