@@ -34,7 +34,9 @@ fetch_bullet() {
         mkdir -p "$deps/download"
         (cd "$deps/download" && apt-get source --download-only "bullet=$version" >&2)
         rm -rf "$src"
-        dpkg-source --no-check -x "$deps/download/bullet_${version#*:}.dsc" "$src" >&2
+        # apt-get checked the files against the archive's signed index;
+        # dpkg-source checks them against the .dsc again as it unpacks.
+        dpkg-source -x "$deps/download/bullet_${version#*:}.dsc" "$src" >&2
     fi
     echo "$src"
 }

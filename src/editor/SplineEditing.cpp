@@ -14,9 +14,9 @@ namespace {
 constexpr Color kAnchor{1.0f, 1.0f, 1.0f, 1};
 constexpr Color kHandle{0.75f, 0.85f, 1.0f, 1};
 constexpr Color kTangent{0.75f, 0.85f, 1.0f, 0.6f};
-constexpr Color kHot{1.0f, 0.9f, 0.15f, 1};
+constexpr Color kHotPoint{1.0f, 0.9f, 0.15f, 1};
 // The plane is unusable nearer edge-on than this.
-constexpr float kEdgeOn = 0.02f;
+constexpr float kPlaneEdgeOn = 0.02f;
 
 bool wholeSegments(const TrackSpline& s) {
     const auto n = s.controlPoints.size();
@@ -56,7 +56,7 @@ void SplineEditing::draw(throng::Gizmos& g, const TrackSpline& spline, const Orb
         const Vec3 p = world(spline, static_cast<std::size_t>(i));
         const float depth = std::max(glm::dot(p - cam.eye(), cam.forward()), cam.nearClip);
         const float half = 0.5f * cam.unitsPerPixel(depth, height) * (isAnchor(i) ? kAnchorPixels : kHandlePixels);
-        g.color = i == hot ? kHot : isAnchor(i) ? kAnchor : kHandle;
+        g.color = i == hot ? kHotPoint : isAnchor(i) ? kAnchor : kHandle;
         addBox(g, Mat4(1.0f), p - Vec3(half), p + Vec3(half));
     }
 }
@@ -138,7 +138,7 @@ std::optional<Vec3> SplineEditing::localUnder(const TrackSpline& spline, const O
     const throng::Object& o = spline.object();
     const Ray ray = cam.ray(x, y, width, height);
     const Vec3 normal = glm::normalize(o.transformDirection(Vec3(0, 1, 0)));
-    if (std::abs(glm::dot(ray.direction, normal)) < kEdgeOn) return std::nullopt;
+    if (std::abs(glm::dot(ray.direction, normal)) < kPlaneEdgeOn) return std::nullopt;
     const Vec3 onPlane = o.transformPoint(Vec3(0, localY_, 0));
     const std::optional<float> t = hitPlane(ray, onPlane, normal);
     if (!t) return std::nullopt;

@@ -15,7 +15,7 @@ namespace {
 using throng::Object;
 using throng::TrackSpline;
 
-constexpr int kW = 800, kH = 600;
+constexpr int kSplineW = 800, kSplineH = 600;
 
 // Whether b - a and c - b point the same way (the tangent at b is continuous).
 ::testing::AssertionResult straightThrough(Vec3 a, Vec3 b, Vec3 c) {
@@ -143,17 +143,17 @@ TEST_F(SplineEditingTest, ADragMovesThePointInTheTracksPlaneUnderThePointer) {
     cam.pitch = 50;
     cam.yaw = 20;
     cam.distance = 25;
-    const Vec3 at = cam.toScreen(cam.target, kW, kH);
-    ASSERT_EQ(SplineEditing::hitPoint(s, cam, at.x + 3, at.y - 2, kW, kH), 3);
-    EXPECT_EQ(SplineEditing::hitPoint(s, cam, at.x + 40, at.y, kW, kH), -1);
+    const Vec3 at = cam.toScreen(cam.target, kSplineW, kSplineH);
+    ASSERT_EQ(SplineEditing::hitPoint(s, cam, at.x + 3, at.y - 2, kSplineW, kSplineH), 3);
+    EXPECT_EQ(SplineEditing::hitPoint(s, cam, at.x + 40, at.y, kSplineW, kSplineH), -1);
 
     SplineEditing edit;
-    ASSERT_TRUE(edit.begin(s, 3, cam, at.x, at.y, kW, kH));
+    ASSERT_TRUE(edit.begin(s, 3, cam, at.x, at.y, kSplineW, kSplineH));
     const Vec3 handleBefore = s.controlPoints[2];
-    ASSERT_TRUE(edit.drag(s, cam, at.x + 60, at.y + 30, kW, kH));
+    ASSERT_TRUE(edit.drag(s, cam, at.x + 60, at.y + 30, kSplineW, kSplineH));
     const Vec3 moved = s.controlPoints[3];
     EXPECT_FLOAT_EQ(moved.y, 1) << "the height in the track's frame is kept";
-    const Vec3 shown = cam.toScreen(o.transformPoint(moved), kW, kH);
+    const Vec3 shown = cam.toScreen(o.transformPoint(moved), kSplineW, kSplineH);
     EXPECT_NEAR(shown.x, at.x + 60, 0.05f);
     EXPECT_NEAR(shown.y, at.y + 30, 0.05f);
     EXPECT_VEC3_NEAR(s.controlPoints[2] - handleBefore, moved - kTwo[3] - Vec3(0, 1, 0));

@@ -14,7 +14,7 @@ namespace {
 using throng::Object;
 using throng::Quat;
 
-constexpr int kW = 800, kH = 600;
+constexpr int kHandleW = 800, kHandleH = 600;
 
 // Ten units behind `at`, looking down +z (or down on it, pitch 89).
 OrbitCamera lookingAt(Vec3 at, float pitch = 0) {
@@ -30,14 +30,14 @@ class TransformHandleTest : public ::testing::Test {
 protected:
     throng::World world;
     // World units per pixel ten units in front of the eye.
-    const float k = lookingAt(Vec3(0)).unitsPerPixel(10, kH);
+    const float k = lookingAt(Vec3(0)).unitsPerPixel(10, kHandleH);
     const float length = TransformHandle::kScreenLength * k;
 
     // Drags `axis` from one screen point to the next, as the view does.
     void drag(Object& o, Tool tool, int axis, const OrbitCamera& cam, Vec2 from, Vec2 to) {
         TransformHandle h;
-        ASSERT_TRUE(h.begin(o, tool, axis, cam, from.x, from.y, kW, kH));
-        EXPECT_TRUE(h.apply(o, cam, to.x, to.y, kW, kH));
+        ASSERT_TRUE(h.begin(o, tool, axis, cam, from.x, from.y, kHandleW, kHandleH));
+        EXPECT_TRUE(h.apply(o, cam, to.x, to.y, kHandleW, kHandleH));
         h.end();
     }
 };
@@ -63,7 +63,7 @@ TEST_F(TransformHandleTest, TheAxisUnderThePointer) {
         {Tool::Rotate, {450, 250}, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TransformHandle::hitAxis(o, c.tool, cam, c.at.x, c.at.y, kW, kH), c.axis)
+        EXPECT_EQ(TransformHandle::hitAxis(o, c.tool, cam, c.at.x, c.at.y, kHandleW, kHandleH), c.axis)
             << "tool " << static_cast<int>(c.tool) << " at " << c.at.x << ", " << c.at.y;
 }
 
@@ -105,8 +105,8 @@ TEST_F(TransformHandleTest, RotatingFollowsThePointerRoundTheRing) {
     const OrbitCamera cam = lookingAt(Vec3(0), 89);
     const float c = std::sqrt(0.5f) * length;
     const Vec3 from(c, 0, c), to(-c, 0, c);
-    const Vec3 a = cam.toScreen(from, kW, kH), b = cam.toScreen(to, kW, kH);
-    ASSERT_EQ(TransformHandle::hitAxis(o, Tool::Rotate, cam, a.x, a.y, kW, kH), 1);
+    const Vec3 a = cam.toScreen(from, kHandleW, kHandleH), b = cam.toScreen(to, kHandleW, kHandleH);
+    ASSERT_EQ(TransformHandle::hitAxis(o, Tool::Rotate, cam, a.x, a.y, kHandleW, kHandleH), 1);
     const Quat before = o.rotation();
     drag(o, Tool::Rotate, 1, cam, Vec2(a), Vec2(b));
     // A quarter turn about the world's y that takes `from` onto `to`.
@@ -122,7 +122,7 @@ TEST_F(TransformHandleTest, ScalingAlongTheObjectsOwnAxis) {
     o.setLocalEulerAngles({0, 0, 90});
     o.setLocalScale({1.5f, 1, 1});
     const OrbitCamera cam = lookingAt(Vec3(0));
-    ASSERT_EQ(TransformHandle::hitAxis(o, Tool::Scale, cam, 400, 250, kW, kH), 0);
+    ASSERT_EQ(TransformHandle::hitAxis(o, Tool::Scale, cam, 400, 250, kHandleW, kHandleH), 0);
     drag(o, Tool::Scale, 0, cam, {400, 250}, {400, 200});
     EXPECT_VEC3_NEAR(o.localScale(), Vec3(3, 1, 1));
     // Past the centre it stops small, never turning inside out.
@@ -134,10 +134,10 @@ TEST_F(TransformHandleTest, ScalingAlongTheObjectsOwnAxis) {
 TEST_F(TransformHandleTest, AnAxisPointingAtTheEyeIsNotGrabbed) {
     Object& o = world.createObject("Box");
     TransformHandle h;
-    EXPECT_FALSE(h.begin(o, Tool::Move, 2, lookingAt(Vec3(0)), 400, 300, kW, kH));
+    EXPECT_FALSE(h.begin(o, Tool::Move, 2, lookingAt(Vec3(0)), 400, 300, kHandleW, kHandleH));
     EXPECT_FALSE(h.active());
     const Vec3 was = o.localPosition();
-    EXPECT_FALSE(h.apply(o, lookingAt(Vec3(0)), 450, 320, kW, kH));
+    EXPECT_FALSE(h.apply(o, lookingAt(Vec3(0)), 450, 320, kHandleW, kHandleH));
     EXPECT_EQ(o.localPosition(), was);
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 using throng::Object;
 
-constexpr int kW = 800, kH = 600;
+constexpr int kViewW = 800, kViewH = 600;
 
 class ViewportTest : public ::testing::Test {
 protected:
@@ -49,8 +49,8 @@ protected:
         in.leftPressed = pressed;
         in.leftReleased = released;
         in.rightDown = right;
-        in.width = kW;
-        in.height = kH;
+        in.width = kViewW;
+        in.height = kViewH;
         ViewportContext ctx = context();
         view.handleInput(in, ctx);
         selected = ctx.selected;
@@ -81,7 +81,7 @@ TEST_F(ViewportTest, AScriptedDragOfTheMoveHandleMovesTheSelectionWithOneUndoPoi
     EXPECT_EQ(ended, 0);
     frame(500, 300, false, false, true);
 
-    const float k = view.camera().unitsPerPixel(10, kH);
+    const float k = view.camera().unitsPerPixel(10, kViewH);
     EXPECT_VEC3_NEAR(cube->localPosition(), Vec3(50 * k, 0, 0));
     EXPECT_EQ(begun, std::vector<std::string>{"Move Cube"});
     EXPECT_EQ(ended, 1);
@@ -112,8 +112,8 @@ TEST_F(ViewportTest, OrbitingAndToolKeysLeaveTheSceneAlone) {
 
     ViewportInput key;
     key.key = 'e';
-    key.width = kW;
-    key.height = kH;
+    key.width = kViewW;
+    key.height = kViewH;
     ViewportContext ctx = context();
     view.handleInput(key, ctx);
     EXPECT_EQ(view.tool(), Tool::Rotate);
@@ -127,8 +127,8 @@ TEST_F(ViewportTest, ASelectedTracksPointIsDraggedBeforeTheHandle) {
     selected = &track;
     // Looking down on the track, its first point under the handle's centre.
     view.camera().pitch = 60;
-    const Vec3 p = view.camera().toScreen(Vec3(0), kW, kH);
-    ASSERT_GE(TransformHandle::hitAxis(track, Tool::Move, view.camera(), p.x, p.y, kW, kH), 0);
+    const Vec3 p = view.camera().toScreen(Vec3(0), kViewW, kViewH);
+    ASSERT_GE(TransformHandle::hitAxis(track, Tool::Move, view.camera(), p.x, p.y, kViewW, kViewH), 0);
     frame(p.x, p.y, true, true);
     EXPECT_EQ(view.dragging(), Viewport::Drag::SplinePoint);
     frame(p.x + 20, p.y, true);
@@ -160,7 +160,7 @@ TEST_F(ViewportTest, SegmentsAreAddedAndTheClickedPointsRemovedEachAsOneChange) 
     // Click the new end point: it ends the second segment, which goes.
     view.camera().pitch = 60;
     view.camera().target = Vec3(0, 0, 3);
-    const Vec3 p = view.camera().toScreen(spline.controlPoints[6], kW, kH);
+    const Vec3 p = view.camera().toScreen(spline.controlPoints[6], kViewW, kViewH);
     click(p.x, p.y);
     ASSERT_EQ(view.selectedPoint(), 6);
     ctx.selected = selected;
@@ -174,13 +174,13 @@ TEST_F(ViewportTest, SegmentsAreAddedAndTheClickedPointsRemovedEachAsOneChange) 
 
 TEST_F(ViewportTest, TheLinesShowTheSelectionAndTheHandleOverIt) {
     ViewportContext none = context();
-    const auto plain = view.linesFor(none, kW, kH);
-    EXPECT_TRUE(view.handleLinesFor(none, kW, kH).empty());
+    const auto plain = view.linesFor(none, kViewW, kViewH);
+    EXPECT_TRUE(view.handleLinesFor(none, kViewW, kViewH).empty());
     click(400, 300);
     ViewportContext ctx = context();
-    EXPECT_GT(view.linesFor(ctx, kW, kH).size(), plain.size()) << "the selection's outline";
-    EXPECT_FALSE(view.handleLinesFor(ctx, kW, kH).empty());
-    const throng::ViewOverride v = view.viewFor(ctx, kW, kH);
+    EXPECT_GT(view.linesFor(ctx, kViewW, kViewH).size(), plain.size()) << "the selection's outline";
+    EXPECT_FALSE(view.handleLinesFor(ctx, kViewW, kViewH).empty());
+    const throng::ViewOverride v = view.viewFor(ctx, kViewW, kViewH);
     EXPECT_TRUE(v.worldOnly);
     const Vec4 clip = v.projection * v.view * Vec4(0, 0, 0, 1);
     EXPECT_NEAR(clip.x / clip.w, 0, 1e-5f) << "the target in the middle";

@@ -13,6 +13,13 @@
 
 namespace throng::test {
 
+// Lines one after another, each ended, for a failed check's message.
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
 inline std::filesystem::path fixtureAssets() { return std::filesystem::path(THRONG_TEST_FIXTURES) / "assets"; }
 
 struct SceneWorld {

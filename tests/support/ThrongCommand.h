@@ -17,6 +17,11 @@ struct CommandResult {
     std::string out, err;
 };
 
+// Whether a tool is on the PATH (the window drives skip without xdotool).
+inline bool haveTool(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 // Single-quoted for the shell.
 inline std::string quoted(const std::string& s) {
     std::string q = "'";

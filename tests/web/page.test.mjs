@@ -49,8 +49,11 @@ test('a touch starts the run and a drag steers the leader', async () => {
   const context = await chrome.browser.createIncognitoBrowserContext();
   const page = await open(context, chrome.base);
   await withPage(context, page, async () => {
-    const first = await until(page, (p) => p.scenes.includes('scenes/level1.json') && p.startPanel?.active,
+    const shown = await until(page, (p) => p.scenes.includes('scenes/level1.json') && p.startPanel?.active,
       'level 1 on its start panel');
+    // The frame that loaded the level may not have drawn it yet: two more
+    // frames and the canvas shows what the probe says.
+    const first = await until(page, (p) => p.frame >= shown.frame + 2, 'two frames of level 1 drawn');
     assert.equal(first.width, 540, 'the canvas is drawn at the device pixel ratio');
     assert.equal(first.height, 960);
     const img = await pixels(page);

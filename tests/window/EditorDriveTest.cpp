@@ -15,10 +15,6 @@
 namespace throng::test {
 namespace {
 
-bool have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // Level 1 with a route whose "Run" places four copies of a template under
 // RoutePlaced, and a marker to move.
 std::string levelWithARoute() {
@@ -40,7 +36,7 @@ const Json* rootNamed(const Json& scene, const std::string& name) {
 }
 
 TEST(EditorDrive, SelectRunMoveWithTheHandleUndoSaveThenPlayAndStopInTheRealWindow) {
-    if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    if (!haveTool("xvfb-run") || !haveTool("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     TempDir dir;
     const auto scene = dir / "level1.json";
     writeText(scene, levelWithARoute());

@@ -17,10 +17,6 @@
 namespace throng::test {
 namespace {
 
-bool have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // Where a panel's button is in a 540x960 window, in X's pixels from the
 // top-left, found from the core scene's own layout with its panel shown.
 Vec2 buttonInWindow(const std::string& panel, const std::string& button) {
@@ -37,7 +33,7 @@ Vec2 buttonInWindow(const std::string& panel, const std::string& button) {
 }
 
 TEST(MouseDrive, PressDragAndAPanelButtonPlayTheRealWindow) {
-    if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    if (!haveTool("xvfb-run") || !haveTool("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     const Vec2 next = buttonInWindow("Root/Canvas/WinPanel", "NextButton");
     const Vec2 retry = buttonInWindow("Root/Canvas/DeathPanel", "RetryButton");
     TempDir dir;

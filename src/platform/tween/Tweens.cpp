@@ -24,13 +24,14 @@ Tweens& Tweens::of(World& w) { return w.ensureSystem<Tweens>(); }
 Tweens::Tweens(World& w) : world_(w) {}
 
 namespace {
-Json vec3Json(const Vec3& v) {
+Json eulerJson(const Vec3& v) {
     return Json::array({detail::floatJson(v.x, true), detail::floatJson(v.y, true), detail::floatJson(v.z, true)});
 }
 }  // namespace
 
 void Tweens::rotateLocal(Object& o, const Vec3& eulerDegrees, float duration, Ease e) {
-    world_.record("tween", "rotateLocal", &o, Json::array({vec3Json(eulerDegrees), detail::floatJson(duration, true)}));
+    world_.record("tween", "rotateLocal", &o,
+                  Json::array({eulerJson(eulerDegrees), detail::floatJson(duration, true)}));
     Tween t{.object = Ref<Object>(o), .kind = Kind::RotateLocal, .ease = e};
     t.toRotation = vec::fromEuler(eulerDegrees);
     t.duration = duration;
@@ -38,7 +39,8 @@ void Tweens::rotateLocal(Object& o, const Vec3& eulerDegrees, float duration, Ea
 }
 
 void Tweens::rotateWorld(Object& o, const Vec3& eulerDegrees, float duration, Ease e) {
-    world_.record("tween", "rotateWorld", &o, Json::array({vec3Json(eulerDegrees), detail::floatJson(duration, true)}));
+    world_.record("tween", "rotateWorld", &o,
+                  Json::array({eulerJson(eulerDegrees), detail::floatJson(duration, true)}));
     Tween t{.object = Ref<Object>(o), .kind = Kind::RotateWorld, .ease = e};
     t.toRotation = vec::fromEuler(eulerDegrees);
     t.duration = duration;

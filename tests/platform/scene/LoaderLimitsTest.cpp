@@ -35,12 +35,6 @@ std::size_t countOf(const std::string& text, const std::string& part) {
     return n;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
-}
-
 TEST(JsonKind, ShowsTheFirstFortyCharactersOfTheValueAsDumpWouldWriteThem) {
     // What the message always showed: the whole text cut to 37 characters
     // and "...". The preview must give the same without writing it all.

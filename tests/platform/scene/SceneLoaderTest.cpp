@@ -22,12 +22,6 @@ std::string templateFile(const std::string& file) {
     return kidScene(R"([{"type": "SceneSpawner", "fields": {"prefab": {"file": )" + file + "}}}]");
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
-}
-
 TEST(SceneFileErrors, EachProblemNamesTheFileTheObjectAndTheField) {
     const std::string absoluteTemplate = "\"" + (fixtureAssets() / "templates" / "runner.json").string() + "\"";
     const struct Case {
