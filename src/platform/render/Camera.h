@@ -7,7 +7,7 @@
 
 namespace throng {
 
-class Camera : public Component {
+class Camera final : public Component {
     THRONG_COMPONENT(Camera)
 public:
     float fieldOfView = 60.0f;

@@ -11,7 +11,7 @@
 
 namespace throng {
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
     THRONG_COMPONENT(MeshRenderer)
 public:
     std::string mesh = "cube";

@@ -7,7 +7,7 @@
 
 namespace throng {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
     THRONG_COMPONENT(SpriteRenderer)
 public:
     std::string sprite = "circle";  // a built-in shape: "circle", "square"

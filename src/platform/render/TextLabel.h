@@ -10,7 +10,7 @@
 
 namespace throng {
 
-class TextLabel : public Component {
+class TextLabel final : public Component {
     THRONG_COMPONENT(TextLabel)
 public:
     std::string text;

@@ -79,6 +79,13 @@ struct Frame {
 
     // `inner` and `outer` are the two nearest animators above (a runner's
     // own and its crowd's): the figures are posed from them.
+    // The kinds are final classes, told apart by their type records: a
+    // dynamic_cast per component of thousands of runners showed in profiles.
+    const TypeInfo* const mesh = &typeInfoOf<MeshRenderer>();
+    const TypeInfo* const sprite = &typeInfoOf<SpriteRenderer>();
+    const TypeInfo* const text = &typeInfoOf<TextLabel>();
+    const TypeInfo* const cameraType = &typeInfoOf<Camera>();
+
     void collect(Object& o, const Animator* inner = nullptr, const Animator* outer = nullptr) {
         // The interface is laid out in screen pixels, not drawn in the world.
         if (!o.activeInHierarchy() || o.getComponent<Canvas>()) return;
@@ -88,15 +95,16 @@ struct Frame {
         }
         for (const auto& comp : o.components()) {
             if (!comp->enabled()) continue;
-            if (auto* mr = dynamic_cast<MeshRenderer*>(comp.get())) {
-                pass.add(o, *mr, inner, outer);
-            } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp.get())) {
-                pass.add(o, *sr);
-            } else if (auto* tl = dynamic_cast<TextLabel*>(comp.get())) {
-                if (!tl->text.empty())
-                    labels.push_back({o.position(), tl->text, tl->size, tl->maxWidth, o.serial(), tl});
-            } else if (!camera) {
-                if (auto* cam = dynamic_cast<Camera*>(comp.get())) camera = cam;
+            const TypeInfo* type = &comp->type();
+            if (type == mesh) {
+                pass.add(o, static_cast<MeshRenderer&>(*comp), inner, outer);
+            } else if (type == sprite) {
+                pass.add(o, static_cast<SpriteRenderer&>(*comp));
+            } else if (type == text) {
+                auto& tl = static_cast<TextLabel&>(*comp);
+                if (!tl.text.empty()) labels.push_back({o.position(), tl.text, tl.size, tl.maxWidth, o.serial(), &tl});
+            } else if (!camera && type == cameraType) {
+                camera = static_cast<Camera*>(comp.get());
             }
         }
         for (Object* child : o.children()) collect(*child, inner, outer);
