@@ -127,4 +127,21 @@ public:
     }
 };
 
+// A collider's own size setting (a sphere's radius in x, a box's or a mesh's
+// size): with its centre and its object's world matrix it fixes the shape's
+// place. The shape is passed in where the caller knows it, so checking an
+// unchanged collider makes no virtual call.
+inline Vec3 sizeSettingOf(const Collider& c, Collider::Shape shape) {
+    switch (shape) {
+        case Collider::Shape::Sphere:
+            return Vec3(static_cast<const SphereCollider&>(c).radius, 0, 0);
+        case Collider::Shape::Box:
+            return static_cast<const BoxCollider&>(c).size;
+        case Collider::Shape::Mesh:
+            return static_cast<const MeshCollider&>(c).size;
+    }
+    return Vec3(0.0f);
+}
+inline Vec3 sizeSettingOf(const Collider& c) { return sizeSettingOf(c, c.shape()); }
+
 }  // namespace throng

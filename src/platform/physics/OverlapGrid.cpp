@@ -56,20 +56,6 @@ void eraseSorted(std::vector<uint32_t>& v, uint32_t i) {
     if (at != v.end() && *at == i) v.erase(at);
 }
 
-// A collider's shape never changes: the entry's is passed in, so the
-// check of an unchanged collider makes no virtual call.
-Vec3 sizeSettingOf(const Collider& c, Collider::Shape shape) {
-    switch (shape) {
-        case Collider::Shape::Sphere:
-            return Vec3(static_cast<const SphereCollider&>(c).radius, 0, 0);
-        case Collider::Shape::Box:
-            return static_cast<const BoxCollider&>(c).size;
-        case Collider::Shape::Mesh:
-            return static_cast<const MeshCollider&>(c).size;
-    }
-    return Vec3(0.0f);
-}
-
 }  // namespace
 
 bool OverlapGrid::sameSettings(const Entry& e, const Collider& c) {

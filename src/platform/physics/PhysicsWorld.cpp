@@ -36,19 +36,6 @@ Vec3 shapeScale(const Collider& c) {
 
 Pose worldPose(const Collider& c) { return Pose{c.worldCenter(), c.object().rotation()}; }
 
-// The collider's own size setting: with its object's world matrix and its
-// centre it fixes the static shape's pose and scale.
-Vec3 sizeSettingOf(const Collider& c) {
-    switch (c.shape()) {
-        case Collider::Shape::Sphere:
-            return Vec3(static_cast<const SphereCollider&>(c).radius, 0, 0);
-        case Collider::Shape::Box:
-            return static_cast<const BoxCollider&>(c).size;
-        case Collider::Shape::Mesh:
-            return static_cast<const MeshCollider&>(c).size;
-    }
-    return Vec3(0.0f);
-}
 Pose bodyPose(const Body& b) { return Pose{b.object().position(), b.object().rotation()}; }
 
 // The collider's place in its body's frame, composed from the local
