@@ -136,8 +136,16 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
     };
 
     // With every bound 0 (the usual ring) the seven draws are seven zeros:
-    // the generator is only moved on.
+    // the generator is only moved on, past all of them at once.
     const bool noRandom = jBound == 0.0f && pBound == Vec3(0.0f) && oBound == Vec3(0.0f);
+
+    if (noRandom) {
+        // A ring that keeps its children's rotations stops at the first
+        // place with no child, after that place's draws.
+        std::size_t places = static_cast<std::size_t>(n);
+        if (kept && kept->size() < places) places = kept->size() + 1;
+        random.skip(7ull * places);
+    }
 
     for (int i = 0; i < n; ++i) {
         // Seven draws per child in a fixed order, bounds of 0 included, so a
@@ -146,9 +154,7 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
         // of argument order can change the ring.
         float j = 0.0f;
         Vec3 P(0.0f), O(0.0f);
-        if (noRandom) {
-            random.skip(7);
-        } else {
+        if (!noRandom) {
             j = draw(jBound);
             P.x = draw(pBound.x);
             P.y = draw(pBound.y);

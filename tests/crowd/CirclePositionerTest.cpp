@@ -147,8 +147,13 @@ TEST(CircleRing, KeepingRotationsWithAnInactiveChildAppliesNoLayoutAtAll) {
         ring.child(i).setLocalPosition(Vec3(static_cast<float>(i), 7, 0));
         before.push_back(ring.child(i).localPosition());
     }
+    Random expected = ring.world.random();
     ring.positioner->ApplyPositioning();
     for (int i = 0; i < 3; ++i) EXPECT_VEC3_NEAR(ring.child(i).localPosition(), before[static_cast<std::size_t>(i)]);
+    // It stopped at the third place, the first with no child to keep a
+    // rotation from, after that place's seven draws.
+    expected.skip(21);
+    EXPECT_EQ(ring.world.random().range(0, 1 << 30), expected.range(0, 1 << 30));
 }
 
 TEST(CircleRing, RandomBoundsVaryTheRingEveryFrameWithinTheirLimits) {

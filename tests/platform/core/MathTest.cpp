@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -89,6 +90,25 @@ TEST(RandomNumbers, SeedGivesTheSameNumbersWithEveryStandardLibrary) {
     Random floats(42);
     EXPECT_NEAR(floats.range(0.0f, 10.0f), 3.7454011f, 1e-6f);
     EXPECT_NEAR(floats.range(0.0f, 10.0f), 7.9654298f, 1e-6f);
+}
+
+TEST(RandomNumbers, TwisterGivesTheStandardMersenneTwisterNumbers) {
+    // The standard fixes the 10,000th number of a default-seeded mt19937.
+    MersenneTwister standard;
+    standard.discard(9999);
+    EXPECT_EQ(standard(), 4123659995u);
+
+    // Draws and skips of every length, across many refills, edge seeds too.
+    for (const uint32_t seed : {0u, 1u, 42u, 5489u, 0xffffffffu}) {
+        std::mt19937 want(seed);
+        MersenneTwister got(seed);
+        for (unsigned k = 0; k < 5000; ++k) {
+            const unsigned long long skip = (k * 37u) % 1300u;  // up to two refills at once
+            want.discard(skip);
+            got.discard(skip);
+            ASSERT_EQ(got(), want()) << "seed " << seed << ", step " << k;
+        }
+    }
 }
 
 TEST(RandomNumbers, IntegerRangeExcludesTheMaximum) {
