@@ -9,12 +9,15 @@
 // so the queries run in full and the counts stay fixed.
 //
 // Printed, from one run (medians over the measured frames): the crowd frame
-// (counting, ring layouts, every runner's query), the queries alone, the
-// same queries answered by a plain uniform grid (UniformGridReference) and
-// their ratio, the plain grid's build, the frame over the plain grid's
-// build and queries, the same queries through a bare Bullet broadphase
-// aabbTest with an exact check and their ratio to ours, the hits per query,
-// and the physics step with the leader's compound of N children.
+// (counting, ring layouts, every runner's query with the tags its contact
+// rules act on), the same queries without tags (every collider, as the
+// reference answers) and with them, the queries without tags answered by a
+// plain uniform grid (UniformGridReference) and their ratio to ours, the
+// plain grid's build, the frame over the plain grid's build and queries,
+// the queries without tags through a bare Bullet broadphase aabbTest with
+// an exact check and their ratio to ours, the hits per query of the frame's
+// tagged queries, and the physics step with the leader's compound of N
+// children.
 //
 //   ./throng bench    (after the frame-loop benchmark; or build/release/throng_crowd_bench)
 
@@ -170,9 +173,10 @@ void run(int n) {
     for (int i = 0; i < 30; ++i) w.runFrame(dt);  // start, settle the rings
 
     const int frames = 300;
-    std::vector<double> frameUs, queryUs, referenceUs, referenceBuildUs, bulletUs, stepUs;
+    std::vector<double> frameUs, queryUs, taggedUs, referenceUs, referenceBuildUs, bulletUs, stepUs;
     std::vector<Collider*> all, hits;
     std::vector<Vec3> centres;
+    std::vector<uint32_t> tags;
     const auto queriesBefore = physics.stats().queries, hitsBefore = physics.stats().queryHits;
     for (int f = 0; f < frames; ++f) {
         s.leader->translate(Vec3(0, 0, 5.0f * static_cast<float>(dt)), Space::World);
@@ -186,7 +190,10 @@ void run(int n) {
     all.clear();
     for (Collider* c : physics.overlapSphere(Vec3(0), 1e6f)) all.push_back(c);
     for (Collider* c : all)
-        if (c->object().getComponent<FameCurrency>()) centres.push_back(c->object().position());
+        if (const auto* runner = c->object().getComponent<FameCurrency>()) {
+            centres.push_back(c->object().position());
+            tags.push_back(runner->contactQueryTags());
+        }
     BulletBaseline bullet(all);
     bench::UniformGridReference reference(1.0f);
     std::size_t ours = 0, plain = 0;
@@ -198,6 +205,12 @@ void run(int n) {
                 hits.clear();
                 physics.overlapSphere(c, 1.0f, hits);
                 ours += hits.size();
+            }
+        }));
+        taggedUs.push_back(timeUs([&] {
+            for (std::size_t i = 0; i < centres.size(); ++i) {
+                hits.clear();
+                physics.overlapSphere(centres[i], 1.0f, hits, tags[i]);
             }
         }));
         plain = 0;
@@ -218,11 +231,11 @@ void run(int n) {
     }
 
     const int runners = static_cast<int>(centres.size());
-    const double frame = median(frameUs), q = median(queryUs), ref = median(referenceUs),
+    const double frame = median(frameUs), q = median(queryUs), tq = median(taggedUs), ref = median(referenceUs),
                  build = median(referenceBuildUs), b = median(bulletUs), step = median(stepUs);
-    std::printf("%6d  %9.1f  %6.1f  %9.1f  %7.1f  %5.2f  %9.1f  %7.2f  %10.1f  %5.2f  %6.2f  %8.1f  %6.1f\n", n, frame,
-                frame * 1000.0 / runners, q, ref, q / ref, build, frame / (ref + build), b, q / b, hitsPerQuery, step,
-                step * 1000.0 / n);
+    std::printf("%6d  %9.1f  %6.1f  %9.1f  %10.1f  %7.1f  %5.2f  %9.1f  %7.2f  %10.1f  %5.2f  %6.2f  %8.1f  %6.1f\n", n,
+                frame, frame * 1000.0 / runners, q, tq, ref, q / ref, build, frame / (ref + build), b, q / b,
+                hitsPerQuery, step, step * 1000.0 / n);
 }
 
 }  // namespace
@@ -230,11 +243,11 @@ void run(int n) {
 int main() {
     registerAllComponents();
     throng::log().set_level(spdlog::level::warn);
-    std::printf("crowd frame: counting, ring layouts and every runner's radius-1 query (medians)\n");
+    std::printf("crowd frame: counting, ring layouts and every runner's radius-1 query with tags (medians)\n");
     std::printf(
-        "     N  frame(us)  ns/run  query(us)  ref(us)  q/ref  build(us)  frm/ref  bullet(us)  q/bul  hits/q  step(us) "
-        " "
-        "ns/N\n");
+        "     N  frame(us)  ns/run  query(us)  tagged(us)  ref(us)  q/ref  build(us)  frm/ref  bullet(us)  q/bul  "
+        "hits/q "
+        " step(us)  ns/N\n");
     for (int n : {100, 1000, 5000}) run(n);
     return 0;
 }

@@ -11,6 +11,33 @@
 
 using namespace throng;
 
+namespace {
+
+// What the contact rules below act on, as the overlap query's tags: the
+// query keeps only these, so a player runner in the middle of its crowd
+// reads near-empty cells. A collider's tag is read again whenever its
+// object's components change, but not when a setting does: the query
+// assumes a runner's side (isPlayer) stays as it was when its components
+// last changed, which holds as no game code changes isPlayer at run time.
+constexpr uint32_t kTagOpponentRunner = 1, kTagTrap = 2, kTagCutter = 4;
+
+}  // namespace
+
+uint32_t FameCurrency::contactTagsOf(const Collider& c) {
+    const contact::Roles roles(c);
+    uint32_t tags = 0;
+    if (const FameCurrency* runner = roles.get<FameCurrency>(); runner && !runner->checkIfPlayer())
+        tags |= kTagOpponentRunner;
+    if (roles.get<Trap>()) tags |= kTagTrap;
+    if (roles.get<CutterEnding>()) tags |= kTagCutter;
+    return tags;
+}
+
+// An opponent runner never clashes or cuts: it only meets traps.
+uint32_t FameCurrency::contactQueryTags() const {
+    return isPlayer ? kTagOpponentRunner | kTagTrap | kTagCutter : kTagTrap;
+}
+
 void FameCurrency::describe(Table<FameCurrency>& t) {
     t.setting("isPlayer", &FameCurrency::isPlayer).tooltip("A runner of the player's crowd");
     t.setting("explodeParticle", &FameCurrency::explodeParticle).tooltip("The explosion, an inactive child");
@@ -47,7 +74,10 @@ void FameCurrency::dropOffTheTower() {
 
 void FameCurrency::ExplosionDamage(Vec3 center, float radius) {
     hits_.clear();
-    PhysicsWorld::of(world()).overlapSphere(center, radius, hits_);
+    // Only what a rule below can act on, in the order the full query gives it.
+    PhysicsWorld& physics = PhysicsWorld::of(world());
+    physics.setQueryTags(&contactTagsOf);
+    physics.overlapSphere(center, radius, hits_, contactQueryTags());
 
     Object& self = object();
 

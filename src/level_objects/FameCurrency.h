@@ -17,12 +17,19 @@ class FameCurrency final : public throng::Component {
 public:
     static void describe(throng::Table<FameCurrency>& t);
 
-    // The contact tests over every collider overlapping the sphere.
+    // The contact tests over the colliders overlapping the sphere that they
+    // can act on (an overlap query with tags: opponent runners, traps and
+    // cutters for a player runner, traps for an opponent), in the order of
+    // the full query.
     void ExplosionDamage(throng::Vec3 center, float radius);
     // Leaves the explosion where the runner is: detached, shown, gone after 2 s.
     void playExplodeFx();
     // Diamonds are collected by player runners only.
     bool checkIfPlayer() const { return isPlayer; }
+    // The overlap query's tags this runner's rules act on, and the world's
+    // tagger they are read by (installed by the first query).
+    uint32_t contactQueryTags() const;
+    static uint32_t contactTagsOf(const throng::Collider& c);
 
     // The radius each runner looks around itself, in world units.
     static constexpr float kContactRadius = 1.0f;

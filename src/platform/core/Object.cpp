@@ -1,11 +1,20 @@
 #include "platform/core/Object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Assert.h"
+#include "platform/core/ComponentChanges.h"
 #include "platform/core/World.h"
 
 namespace throng {
+
+namespace {
+std::atomic<uint64_t> componentListChangeCount{0};
+}  // namespace
+
+uint64_t componentListChanges() { return componentListChangeCount.load(std::memory_order_relaxed); }
+void noteComponentListChange() { componentListChangeCount.fetch_add(1, std::memory_order_relaxed); }
 
 Object::Object(World& w, std::string name, Scene* scene) : world_(&w), scene_(scene), name_(std::move(name)) {}
 
@@ -189,6 +198,7 @@ void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type)
     Component& ref = *c;
     components_.push_back(std::move(c));
     ++componentsVersion_;
+    noteComponentListChange();
     if (activeInHierarchy_) world_->componentBecameActive(ref);
     // Added by hand while editing (not built from a file or a copy): the
     // type says what comes with it.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Assert.h"
+#include "platform/core/ComponentChanges.h"
 #include "platform/core/Log.h"
 
 namespace throng {
@@ -414,6 +415,7 @@ void World::removeNow(Component& c) {
             removedComponents_.push_back(std::move(*it));
             list.erase(it);
             ++c.object_->componentsVersion_;
+            noteComponentListChange();
             break;
         }
 }

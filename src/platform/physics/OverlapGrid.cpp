@@ -110,49 +110,68 @@ void OverlapGrid::compute(Entry& e) const {
     e.place = number && cellCount(e.cells) <= kMaxLargeCells ? Place::Large : Place::Always;
 }
 
-void OverlapGrid::file(const Entry& e, uint32_t i) {
-    ++work_.rebucketed;
+void OverlapGrid::file(Table& t, const Entry& e, uint32_t i) {
     switch (e.place) {
         case Place::Small:
-            forCells(e.cells, [&](uint32_t b) { insertSorted(buckets_[b].small, i); });
+            forCells(e.cells, [&](uint32_t b) { insertSorted(t.buckets[b].small, i); });
             break;
         case Place::Large:
-            forCells(e.cells, [&](uint32_t b) { insertSorted(buckets_[b].large, i); });
+            forCells(e.cells, [&](uint32_t b) { insertSorted(t.buckets[b].large, i); });
             break;
         case Place::Always:
-            insertSorted(always_, i);
+            insertSorted(t.always, i);
             break;
     }
 }
 
-void OverlapGrid::unfile(const Entry& e, uint32_t i) {
+void OverlapGrid::unfile(Table& t, const Entry& e, uint32_t i) {
     switch (e.place) {
         case Place::Small:
-            forCells(e.cells, [&](uint32_t b) { eraseSorted(buckets_[b].small, i); });
+            forCells(e.cells, [&](uint32_t b) { eraseSorted(t.buckets[b].small, i); });
             break;
         case Place::Large:
-            forCells(e.cells, [&](uint32_t b) { eraseSorted(buckets_[b].large, i); });
+            forCells(e.cells, [&](uint32_t b) { eraseSorted(t.buckets[b].large, i); });
             break;
         case Place::Always:
-            eraseSorted(always_, i);
+            eraseSorted(t.always, i);
             break;
     }
 }
 
-void OverlapGrid::rebuild(const std::vector<Collider*>& colliders) {
-    if (buckets_.empty()) buckets_.resize(kBuckets);
+// A table asked for the first time is filed whole from the snapshot's
+// places, as a rebuild would have filed it; from then on rebuilds keep it.
+void OverlapGrid::fileAll(Table& t, bool taggedOnly) {
+    t.buckets.resize(kBuckets);
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        if (taggedOnly) {
+            if (tags_[i] == 0) continue;
+            entries_[i].inTagged = true;
+        }
+        file(t, entries_[i], i);
+    }
+    t.filed = true;
+}
+
+void OverlapGrid::rebuild(const std::vector<Collider*>& colliders, Tagger tagger) {
     work_ = Work{};
     const std::size_t n = colliders.size();
+    const bool all = all_.filed, tagged = tagged_.filed;
+    const bool sameTagger = tagger == tagger_;
+    tagger_ = tagger;
     next_.resize(n);
     hot_.resize(n);
     who_.resize(n);
+    tags_.resize(n);
     kept_.assign(entries_.size(), 0);
     unfiling_.clear();
     filing_.clear();
+    untagging_.clear();
+    tagging_.clear();
     for (std::size_t k = 0; k < n; ++k) {
         Collider* c = colliders[k];
         const auto i = static_cast<uint32_t>(k);
         Entry& e = next_[k];
+        const uint64_t componentsVersion = c->object().componentsVersion();
         const auto old = c->gridIndex_;
         const bool known = old >= 0 && static_cast<std::size_t>(old) < entries_.size() &&
                            entries_[static_cast<std::size_t>(old)].c == c;
@@ -160,7 +179,11 @@ void OverlapGrid::rebuild(const std::vector<Collider*>& colliders) {
             e.c = c;
             compute(e);
             ++work_.recomputed;
-            filing_.push_back(i);
+            if (all) filing_.push_back(i);
+            e.tag = tagger ? tagger(*c) : 0;
+            e.tagVersion = componentsVersion;
+            e.inTagged = tagged && e.tag != 0;
+            if (e.inTagged) tagging_.push_back(i);
         } else {
             const auto o = static_cast<uint32_t>(old);
             const Entry& before = entries_[o];
@@ -170,26 +193,64 @@ void OverlapGrid::rebuild(const std::vector<Collider*>& colliders) {
                 compute(e);
                 ++work_.recomputed;
             }
-            // Filed again only when its cells or its place in the list changed.
-            if (o != i || e.place != before.place || !(e.cells == before.cells)) {
+            // Filed again only when its cells or its place in the list
+            // changed, or (in the tagged table) its tag came or went.
+            const bool moved = o != i || e.place != before.place || !(e.cells == before.cells);
+            if (all && moved) {
                 unfiling_.push_back(o);
                 filing_.push_back(i);
             }
+            // The tag is read again only when the object's components changed.
+            if (!sameTagger || before.tagVersion != componentsVersion) {
+                e.tag = tagger ? tagger(*c) : 0;
+                e.tagVersion = componentsVersion;
+            }
+            e.inTagged = tagged && e.tag != 0;
+            if (before.inTagged && (!e.inTagged || moved)) untagging_.push_back(o);
+            if (e.inTagged && (!before.inTagged || moved)) tagging_.push_back(i);
         }
         c->gridIndex_ = static_cast<int32_t>(i);
         hot_[k] = Hot{e.centre, e.sphere ? e.radius : -e.radius};
         who_[k] = c;
+        tags_[k] = e.tag;
     }
     // Every old place goes before any new one is taken, so an entry number
     // that passed to another collider is never mistaken for its old owner's.
-    for (uint32_t o = 0; o < entries_.size(); ++o)
-        if (!kept_[o]) unfile(entries_[o], o);  // gone since the last snapshot
-    for (uint32_t o : unfiling_) unfile(entries_[o], o);
-    for (uint32_t i : filing_) file(next_[i], i);
+    for (uint32_t o = 0; o < entries_.size(); ++o) {
+        if (kept_[o]) continue;  // gone since the last snapshot
+        if (all) unfile(all_, entries_[o], o);
+        if (entries_[o].inTagged) unfile(tagged_, entries_[o], o);
+    }
+    for (uint32_t o : unfiling_) unfile(all_, entries_[o], o);
+    for (uint32_t o : untagging_) unfile(tagged_, entries_[o], o);
+    for (uint32_t i : filing_) file(all_, next_[i], i);
+    for (uint32_t i : tagging_) file(tagged_, next_[i], i);
+    work_.rebucketed = filing_.size() + tagging_.size();
     entries_.swap(next_);
 
     alive_.assign(n, 1);
     if (stamps_.size() < n) stamps_.resize(n, stamp_);
+}
+
+void OverlapGrid::retag(Tagger tagger) {
+    const bool sameTagger = tagger == tagger_;
+    tagger_ = tagger;
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        if (!alive_[i]) continue;  // gone: never answered again, and its collider may be freed
+        Entry& e = entries_[i];
+        const uint64_t componentsVersion = who_[i]->object().componentsVersion();
+        if (sameTagger && e.tagVersion == componentsVersion) continue;
+        e.tag = tagger ? tagger(*who_[i]) : 0;
+        e.tagVersion = componentsVersion;
+        const uint32_t tag = e.tag;
+        tags_[i] = tag;
+        // One that lost its tag stays filed until the next rebuild; the
+        // query's mask leaves it out.
+        if (tagged_.filed && tag != 0 && !entries_[i].inTagged) {
+            entries_[i].inTagged = true;
+            file(tagged_, entries_[i], i);
+        }
+    }
 }
 
 void OverlapGrid::forget(Collider& c) {
@@ -217,14 +278,23 @@ bool OverlapGrid::overlapsBox(const Entry& e, const Vec3& p, float r) {
     return glm::dot(d, d) <= r * r;
 }
 
-std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& out) {
-    const std::size_t before = out.size();
+// Whether the query tests every entry in list order instead of reading the
+// cells. It is decided by the whole snapshot's size for either table, so a
+// query with a mask answers in the order the one without would.
+bool OverlapGrid::wholeList(const Vec3& p, float r) const {
     const double span = (std::floor((p.x + r) / kCell) - std::floor((p.x - r) / kCell) + 1) *
                         (std::floor((p.z + r) / kCell) - std::floor((p.z - r) / kCell) + 1);
-    if (span > static_cast<double>(entries_.size())) {
+    return span > static_cast<double>(entries_.size());
+}
+
+template <class Keep>
+std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float r, std::vector<Collider*>& out,
+                                Keep keep) {
+    const std::size_t before = out.size();
+    if (whole) {
         // A sphere wider than the grid is worth: test everything once.
         for (uint32_t i = 0; i < entries_.size(); ++i)
-            if (overlaps(i, p, r) && alive_[i]) out.push_back(entries_[i].c);
+            if (keep(i) && overlaps(i, p, r) && alive_[i]) out.push_back(entries_[i].c);
         return out.size() - before;
     }
 
@@ -234,7 +304,8 @@ std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& o
     const Entry* entries = entries_.data();
     const uint8_t* alive = alive_.data();
     uint32_t* stamps = stamps_.data();
-    const auto test = [hot, entries, &p, r](uint32_t i) {
+    const auto test = [hot, entries, &p, r, &keep](uint32_t i) {
+        if (!keep(i)) return false;
         const Hot& h = hot[i];
         const Vec3 d0 = h.centre - p;
         const float reach = r + (h.radius < 0 ? -h.radius : h.radius);
@@ -253,9 +324,9 @@ std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& o
     if (single(cells)) {
         // One bucket holds each entry once: nothing to tell apart.
         const uint32_t b = bucketOf(cells.x0, 0, cells.z0);
-        for (const uint32_t i : buckets_[b].small)
+        for (const uint32_t i : t.buckets[b].small)
             if (test(i)) take(i);
-        for (const uint32_t i : buckets_[b].large)
+        for (const uint32_t i : t.buckets[b].large)
             if (test(i)) largeHits_.push_back(i);
     } else {
         if (++stamp_ == 0) {
@@ -275,13 +346,26 @@ std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& o
                 if (test(i)) largeHits_.push_back(i);
             }
         };
-        forCells(cells, [&](uint32_t b) { visit(buckets_[b]); });
+        forCells(cells, [&](uint32_t b) { visit(t.buckets[b]); });
     }
-    for (const uint32_t i : always_)
+    for (const uint32_t i : t.always)
         if (test(i)) largeHits_.push_back(i);
     if (largeHits_.size() > 1) std::sort(largeHits_.begin(), largeHits_.end());
     for (const uint32_t i : largeHits_) take(i);
     return out.size() - before;
+}
+
+std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& out) {
+    const bool whole = wholeList(p, r);
+    if (!whole && !all_.filed) fileAll(all_, false);
+    return answer(all_, whole, p, r, out, [](uint32_t) { return true; });
+}
+
+std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& out, uint32_t mask) {
+    const bool whole = wholeList(p, r);
+    if (!whole && !tagged_.filed) fileAll(tagged_, true);
+    const uint32_t* tags = tags_.data();
+    return answer(tagged_, whole, p, r, out, [tags, mask](uint32_t i) { return (tags[i] & mask) != 0; });
 }
 
 }  // namespace throng

@@ -13,6 +13,16 @@
 // keeps its entry and its cells, and only the ones that moved to other
 // cells (or to another place in the list) are re-bucketed. PhysicsWorld
 // decides when the snapshot is stale.
+//
+// A snapshot also holds each collider's tag, a small bit mask a caller's
+// tagger gives it, and a second table filed with only the tagged colliders
+// in the same cells: a query with a mask reads that table and answers the
+// colliders whose tag meets the mask, exactly the subsequence of what the
+// query without one would answer, in the same order. Each table is filed
+// only once a query has asked for it, so a world whose queries all carry a
+// mask never files its untagged colliders (a crowd's own runners) at all;
+// every collider's place is still computed, so either table can be filed
+// from the snapshot's places at any time.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,19 +46,34 @@ public:
     // query instead.
     static constexpr std::size_t kMaxLargeCells = 4096;
 
+    // What a caller tells its colliders apart by: a few bits from the
+    // components on a collider's object (and settings of theirs that do not
+    // change), 0 for one no query with a mask wants. A tag is read once and
+    // again only when the object's component list or the tagger changes.
+    using Tagger = uint32_t (*)(const Collider&);
+
     // Takes a snapshot of the colliders' places from their world matrices
-    // now, keeping the entries of those that have not changed.
-    void rebuild(const std::vector<Collider*>& colliders);
+    // now, keeping the entries of those that have not changed, with their
+    // tags from `tagger` (all 0 without one).
+    void rebuild(const std::vector<Collider*>& colliders, Tagger tagger = nullptr);
+    // Reads the tags of the snapshot's colliders whose components changed
+    // since (all of them for another tagger), keeping their places as the
+    // snapshot saw them.
+    void retag(Tagger tagger);
     // The collider is left out of answers until the next rebuild (disabled
     // or gone since the snapshot).
     void forget(Collider& c);
     // Appends to `out` the colliders of the snapshot that overlap the
     // sphere; returns how many it appended.
     std::size_t query(const Vec3& centre, float radius, std::vector<Collider*>& out);
+    // The same, keeping only the colliders whose tag has a bit of `mask`,
+    // in the order the query without a mask gives them.
+    std::size_t query(const Vec3& centre, float radius, std::vector<Collider*>& out, uint32_t mask);
 
     // What the latest rebuild did, for tests and benchmarks: entries
     // computed (new, or their object or settings changed) and entries filed
-    // (new, or their cells or place in the list changed).
+    // in either table (new, or their cells, place in the list or tag
+    // changed).
     struct Work {
         std::size_t recomputed = 0, rebucketed = 0;
     };
@@ -75,6 +100,10 @@ private:
         Collider::Shape shape{};
         Place place = Place::Small;
         CellRange cells;  // the cells it is filed under (none for Always)
+        // Its tag, and the object's componentsVersion() it was read at.
+        uint32_t tag = 0;
+        uint64_t tagVersion = 0;
+        bool inTagged = false;  // filed in the tagged colliders' table
     };
     // What every candidate test reads, packed: centre, radius and whether
     // the exact box test is needed. The full entry is read only for boxes.
@@ -83,26 +112,39 @@ private:
         float radius;  // negative for a box: -(bounding radius)
     };
 
+    // Each bucket's entries in entry order, once each: the small colliders'
+    // and the large ones', side by side so a query reads one place for both.
+    struct Bucket {
+        std::vector<uint32_t> small, large;
+    };
+    // A table of buckets, kept up to date by every rebuild once `filed`.
+    struct Table {
+        std::vector<Bucket> buckets;   // kBuckets of them, made when first filed
+        std::vector<uint32_t> always;  // large colliders tested by every query, in entry order
+        bool filed = false;
+    };
+
     bool overlaps(uint32_t i, const Vec3& p, float r) const;
     static bool overlapsBox(const Entry& e, const Vec3& p, float r);
     void compute(Entry& e) const;
-    void file(const Entry& e, uint32_t i);
-    void unfile(const Entry& e, uint32_t i);
+    void file(Table& t, const Entry& e, uint32_t i);
+    static void unfile(Table& t, const Entry& e, uint32_t i);
+    void fileAll(Table& t, bool taggedOnly);
     static bool sameSettings(const Entry& e, const Collider& c);
+    bool wholeList(const Vec3& p, float r) const;
+    template <class Keep>
+    std::size_t answer(const Table& t, bool whole, const Vec3& p, float r, std::vector<Collider*>& out, Keep keep);
 
     std::vector<Entry> entries_, next_;  // this snapshot's, and the one being made
     std::vector<Hot> hot_;
     std::vector<Collider*> who_;  // each entry's collider, for the answers
     std::vector<uint8_t> alive_;  // cleared when a collider leaves after the snapshot
     std::vector<uint8_t> kept_;   // old entries carried into the snapshot being made
-    // Each bucket's entries in entry order, once each: the small colliders'
-    // and the large ones', side by side so a query reads one place for both.
-    struct Bucket {
-        std::vector<uint32_t> small, large;
-    };
-    std::vector<Bucket> buckets_;              // kBuckets of them, made on the first rebuild
-    std::vector<uint32_t> always_;             // large colliders tested by every query, in entry order
-    std::vector<uint32_t> unfiling_, filing_;  // a rebuild's old places to leave and new ones to take
+    std::vector<uint32_t> tags_;  // each entry's tag, packed for the queries
+    Tagger tagger_ = nullptr;     // the one the tags were read by
+    Table all_, tagged_;          // every collider; the tagged ones only
+    // A rebuild's old places to leave and new ones to take, in each table.
+    std::vector<uint32_t> unfiling_, filing_, untagging_, tagging_;
     std::vector<uint32_t> largeHits_;
     std::vector<uint32_t> stamps_;
     uint32_t stamp_ = 0;

@@ -6,7 +6,7 @@
 //   places in the lists here, kept the same way (the last moves into a
 //   freed place), so no lookup stands between them.
 // - OverlapGrid answers the overlap query from a snapshot of the colliders,
-//   rebuilt at most once per frame or physics step.
+//   rebuilt at most once per frame or physics step, with their tags.
 //
 // What is decided here: which body a collider belongs to (its own or the
 // nearest ancestor's, as it stands now), where each shape is (a collider's
@@ -16,6 +16,7 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/core/ComponentChanges.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
@@ -111,6 +112,11 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
     OverlapGrid grid;
     int64_t gridFrame = -1, gridStep = -1;
     uint64_t structureVersion = 0, gridVersion = ~0ull;
+    QueryTagger tagger = nullptr;
+    // The component-list changes the grid's tags were read at, and whether
+    // the tagger changed since.
+    uint64_t tagsChanges = 0;
+    bool tagsStale = false;
 
     BulletWorld::BodyState bodyState(int body) const override {
         const Body& b = *bodies[static_cast<std::size_t>(body)];
@@ -238,16 +244,35 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
 
     // ------------------------------------------------------------ query
 
-    void query(const Vec3& p, float r, std::vector<Collider*>& out) {
+    // The snapshot is taken at the same moment whether the query has tags
+    // or not; only the tags are read again when components change after it.
+    void snapshot() {
         const int64_t frame = world.frameCount(), step = world.physicsStepCount();
         if (frame != gridFrame || step != gridStep || structureVersion != gridVersion) {
-            grid.rebuild(colliders);
+            grid.rebuild(colliders, tagger);
             gridFrame = frame;
             gridStep = step;
             gridVersion = structureVersion;
+            tagsChanges = componentListChanges();
+            tagsStale = false;
         }
+    }
+
+    void query(const Vec3& p, float r, std::vector<Collider*>& out) {
+        snapshot();
         ++stats.queries;
         stats.queryHits += grid.query(p, r, out);
+    }
+
+    void query(const Vec3& p, float r, std::vector<Collider*>& out, uint32_t tags) {
+        snapshot();
+        if (tagsStale || componentListChanges() != tagsChanges) {
+            grid.retag(tagger);
+            tagsChanges = componentListChanges();
+            tagsStale = false;
+        }
+        ++stats.queries;
+        stats.queryHits += grid.query(p, r, out, tags);
     }
 };
 
@@ -353,6 +378,16 @@ void PhysicsWorld::onParentChanged(Object& o) {
 
 void PhysicsWorld::overlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out) {
     impl_->query(centre, radius, out);
+}
+
+void PhysicsWorld::setQueryTags(QueryTagger tagger) {
+    if (impl_->tagger == tagger) return;
+    impl_->tagger = tagger;
+    impl_->tagsStale = true;
+}
+
+void PhysicsWorld::overlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out, uint32_t tags) {
+    impl_->query(centre, radius, out, tags);
 }
 
 void PhysicsWorld::physicsStep(float step) {

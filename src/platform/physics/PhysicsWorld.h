@@ -14,6 +14,7 @@
 // - Callbacks reach the components of the collider's own object and of its
 //   body's object, with the other collider as argument.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,13 +45,27 @@ public:
     void ignoreCollisions(Body& a, Body& b);
 
     // Every enabled collider that overlaps the sphere, triggers included, in
-    // a fixed order for the same scene. Appends to `out`.
+    // a fixed order for the same scene. Appends to `out`. The answer comes
+    // from a snapshot of the colliders' places taken at the first query of
+    // each frame or physics step, and again when colliders come or go.
     void overlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out);
     std::vector<Collider*> overlapSphere(const Vec3& centre, float radius) {
         std::vector<Collider*> out;
         overlapSphere(centre, radius, out);
         return out;
     }
+    // The same query keeping only the colliders whose tag has a bit of
+    // `tags`: exactly those of the full answer, in its order, for a fraction
+    // of its cost when few colliders are tagged. Tags are given by the
+    // world's tagger (none: every tag is 0) from the components on a
+    // collider's object, read once and again when that object's component
+    // list changes, even after the snapshot (places stay the snapshot's),
+    // so a tag never lags its components; settings the tagger reads are
+    // assumed not to change. A world whose queries all carry tags never
+    // files its untagged colliders.
+    using QueryTagger = uint32_t (*)(const Collider&);
+    void setQueryTags(QueryTagger tagger);
+    void overlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out, uint32_t tags);
 
     // Called by colliders and bodies as they come and go.
     void addCollider(Collider& c);
@@ -58,7 +73,9 @@ public:
     void addBody(Body& b);
     void removeBody(Body& b);
 
-    // Counters for tests and benchmarks.
+    // Counters for tests and benchmarks: queries asked, with tags or not,
+    // and the colliders they answered (for a query with tags, only those it
+    // kept).
     struct Stats {
         std::size_t colliders = 0, bodies = 0, queries = 0, queryHits = 0;
     };

@@ -50,6 +50,25 @@ struct Grid {
 
 using Names = std::vector<std::string>;
 
+// A collider's tag for the queries with a mask, as a component: tags follow
+// an object's components.
+class Tag final : public Component {
+    THRONG_COMPONENT(Tag)
+public:
+    uint32_t bits = 0;
+};
+
+uint32_t tagOf(const Collider& c) {
+    const Tag* t = c.object().getComponent<Tag>();
+    return t ? t->bits : 0;
+}
+
+// Gives the object a tag of `bits` in place of the one it had.
+void setTag(Object& o, uint32_t bits) {
+    if (Tag* t = o.getComponent<Tag>()) o.removeComponent(*t);
+    if (bits != 0) o.addComponent<Tag>().bits = bits;
+}
+
 TEST(OverlapGrid, FindsSmallAndLargeCollidersByTheirExactShapes) {
     Grid g;
     g.sphere("Runner", Vec3(0, 0, 0), 0.25f);
@@ -90,6 +109,43 @@ TEST(OverlapGrid, AnswersSmallCollidersFirstThenLargeOnesInListOrder) {
     EXPECT_EQ(g.near(Vec3(1.1e10f, 0, 5), 1.0f), Names{"FarCrowd"});
     EXPECT_EQ(g.near(Vec3(0, 5, 16.5f), 1.0f), Names{"Zone"});
     EXPECT_EQ(g.near(Vec3(0, 5, 17.5f), 1.0f), Names{});
+}
+
+// With a mask: the same order, less the untagged. A grid asked only with
+// masks files only its tagged colliders, so a crowd of untagged runners
+// moving across cells costs no filing.
+TEST(OverlapGrid, AQueryWithAMaskKeepsTheOrderAndFilesOnlyTaggedColliders) {
+    Grid g;
+    setTag(g.box("Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400)).object(), 1);
+    g.sphere("A", Vec3(0.5f, 0, 0.5f), 0.25f);
+    setTag(g.sphere("Zone", Vec3(0, 0, 8), 9.0f).object(), 2);
+    setTag(g.sphere("B", Vec3(0.8f, 0, 0.8f), 0.25f).object(), 2);
+    Collider& runner = g.sphere("Runner", Vec3(0.7f, 0, 0.4f), 0.25f);
+    g.grid.rebuild(g.colliders, tagOf);
+    auto inOrder = [&](uint32_t mask) {
+        std::vector<Collider*> out;
+        const std::size_t n = g.grid.query(Vec3(0.6f, 0, 0.6f), 0.5f, out, mask);
+        EXPECT_EQ(n, out.size());
+        Names names;
+        for (Collider* c : out) names.push_back(c->object().name());
+        return names;
+    };
+    EXPECT_EQ(inOrder(2), (Names{"B", "Zone"}));
+    EXPECT_EQ(inOrder(1), (Names{"Ground"}));
+    EXPECT_EQ(inOrder(3), (Names{"B", "Ground", "Zone"}));
+    EXPECT_EQ(inOrder(4), Names{});
+
+    runner.object().setLocalPosition(Vec3(20, 0, 20));
+    g.grid.rebuild(g.colliders, tagOf);
+    EXPECT_EQ(g.grid.lastWork().recomputed, 1u);
+    EXPECT_EQ(g.grid.lastWork().rebucketed, 0u) << "untagged, and no query without a mask was asked";
+    setTag(runner.object(), 4);  // tagged after the snapshot: filed where it has the runner
+    runner.object().setLocalPosition(Vec3(40, 0, 40));
+    g.grid.retag(tagOf);
+    std::vector<Collider*> out;
+    g.grid.query(Vec3(20, 0, 20), 0.5f, out, 4);
+    EXPECT_EQ(out, std::vector<Collider*>{&runner});
+    EXPECT_EQ(inOrder(2), (Names{"B", "Zone"}));
 }
 
 TEST(OverlapGrid, IsASnapshotUntilRebuiltAndForgetsACollider) {
@@ -222,6 +278,150 @@ TEST(OverlapGrid, AKeptSnapshotAnswersAsAFreshOneAndAsTestingEveryCollider) {
             }
         }
     }
+}
+
+// The query with a mask keeps exactly the colliders of the full answer whose
+// tag meets it, in the full answer's order. Two copies of each random scene
+// are made in step: one grid is asked only with masks, so its full table is
+// never filed, while the other is asked both ways. The scenes hold spheres,
+// boxes turned and tilted, scaled objects and a scaled parent, large
+// colliders filed by their cells and ones tested by every query; tags come
+// and go between snapshots, and after a snapshot some colliders leave, some
+// move and some tags change (read again by retag, with the places as the
+// snapshot saw them). The radii reach past the tagged colliders' count of
+// cells, where a small table alone would test its entries in list order.
+TEST(OverlapGrid, AQueryWithAMaskAnswersTheFullAnswersTaggedColliders) {
+    std::mt19937 rng(11);
+    auto uniform = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    auto chance = [&](float p) { return uniform(0, 1) < p; };
+    auto randomTag = [&]() { return chance(0.6f) ? 0 : std::uniform_int_distribution<int>(1, 15)(rng); };
+    struct Copy {
+        World world;
+        Object* carrier = nullptr;
+        std::vector<Collider*> colliders;
+        OverlapGrid grid;
+    };
+    std::size_t kept = 0;
+    for (int scene = 0; scene < 30; ++scene) {
+        Copy copies[2];  // [0] asked with masks only, [1] asked both ways
+        for (Copy& k : copies) {
+            k.carrier = &k.world.createObject("Carrier");
+            k.carrier->setLocalScale(Vec3(1.5f, 1, 0.75f));
+        }
+        int made = 0;
+        auto add = [&] {
+            const std::string name = "C" + std::to_string(made++);
+            const bool carried = chance(0.3f);
+            const Vec3 at(uniform(-30, 30), uniform(-2, 2), uniform(-30, 30));
+            const Vec3 angles(chance(0.2f) ? uniform(0, 90) : 0, uniform(0, 360), chance(0.1f) ? uniform(0, 45) : 0);
+            const Vec3 scale = chance(0.2f) ? Vec3(uniform(0.3f, 3), uniform(0.3f, 3), uniform(0.3f, 3)) : Vec3(1.0f);
+            const Vec3 centre = chance(0.2f) ? Vec3(uniform(-1, 1), 0, uniform(-1, 1)) : Vec3(0.0f);
+            const float kind = uniform(0, 1);
+            const float radius = chance(0.1f) ? uniform(4.5f, 15) : uniform(0.1f, 1.5f);
+            const Vec3 size = chance(0.03f)   ? Vec3(400, 1, 400)  // tested by every query
+                              : chance(0.15f) ? Vec3(uniform(1, 10), 1, uniform(20, 200))
+                                              : Vec3(uniform(0.2f, 5), 1, uniform(0.2f, 3));
+            const int tag = randomTag();
+            for (Copy& k : copies) {
+                Object& o = k.world.createObject(name, carried ? k.carrier : nullptr);
+                o.setLocalPosition(at);
+                o.setLocalEulerAngles(angles);
+                o.setLocalScale(scale);
+                Collider* c = nullptr;
+                if (kind < 0.5f) {
+                    auto& sphere = o.addComponent<SphereCollider>();
+                    sphere.radius = radius;
+                    c = &sphere;
+                } else {
+                    auto& box = o.addComponent<BoxCollider>();
+                    box.size = size;
+                    c = &box;
+                }
+                c->center = centre;
+                setTag(o, static_cast<uint32_t>(tag));
+                k.colliders.push_back(c);
+            }
+        };
+        for (int i = 0; i < 70; ++i) add();
+
+        for (int step = 0; step < 12; ++step) {
+            if (step > 0) {
+                for (std::size_t i = 0; i < copies[0].colliders.size(); ++i) {
+                    const bool move = chance(0.2f), retagged = chance(0.1f);
+                    const Vec3 by(uniform(-3, 3), 0, uniform(-3, 3));
+                    const int tag = randomTag();
+                    for (Copy& k : copies) {
+                        Object& o = k.colliders[i]->object();
+                        if (move) o.setLocalPosition(o.localPosition() + by);
+                        if (retagged) setTag(o, static_cast<uint32_t>(tag));
+                    }
+                }
+                if (chance(0.5f)) {
+                    const float by = uniform(0, 4);
+                    for (Copy& k : copies) k.carrier->setLocalPosition(k.carrier->localPosition() + Vec3(0, 0, by));
+                }
+                for (int n = 0; n < 4 && !copies[0].colliders.empty(); ++n) {
+                    if (!chance(0.5f)) continue;
+                    const auto i = std::uniform_int_distribution<std::size_t>(0, copies[0].colliders.size() - 1)(rng);
+                    for (Copy& k : copies) {
+                        Collider* gone = k.colliders[i];
+                        k.colliders[i] = k.colliders.back();
+                        k.colliders.pop_back();
+                        k.grid.forget(*gone);
+                        k.world.destroyImmediate(gone->object());
+                    }
+                }
+                for (int n = 0; n < 3; ++n)
+                    if (chance(0.5f)) add();
+            }
+            for (Copy& k : copies) k.grid.rebuild(k.colliders, tagOf);
+            std::vector<uint32_t> snapshotTags;
+            for (Collider* c : copies[1].colliders) snapshotTags.push_back(tagOf(*c));
+
+            // After the snapshot: some colliders leave it, some move (still
+            // answered where they were) and some change tags.
+            for (std::size_t i = 0; i < copies[0].colliders.size(); ++i) {
+                const bool leave = chance(0.03f), move = chance(0.1f), retagged = chance(0.05f);
+                const int tag = randomTag();
+                for (Copy& k : copies) {
+                    Collider& c = *k.colliders[i];
+                    if (leave) k.grid.forget(c);
+                    if (move) c.object().setLocalPosition(c.object().localPosition() + Vec3(5, 0, 5));
+                    if (retagged) setTag(c.object(), static_cast<uint32_t>(tag));
+                }
+            }
+            const bool retag = chance(0.5f);
+            if (retag)
+                for (Copy& k : copies) k.grid.retag(tagOf);
+
+            for (int q = 0; q < 60; ++q) {
+                const Vec3 p(uniform(-40, 40), uniform(-2, 2), uniform(-40, 40));
+                const float band = uniform(0, 1);
+                const float r = band < 0.8f ? uniform(0.2f, 3) : band < 0.95f ? uniform(3, 10) : uniform(20, 60);
+                const auto mask = static_cast<uint32_t>(std::uniform_int_distribution<int>(1, 15)(rng));
+                std::vector<Collider*> full, masked, maskedOnly;
+                copies[1].grid.query(p, r, full);
+                copies[1].grid.query(p, r, masked, mask);
+                copies[0].grid.query(p, r, maskedOnly, mask);
+                // The tags the grids hold: read at the snapshot, or now if
+                // they were read again.
+                std::vector<std::string> expected, a, b;
+                for (Collider* c : full) {
+                    const auto i =
+                        static_cast<std::size_t>(std::find(copies[1].colliders.begin(), copies[1].colliders.end(), c) -
+                                                 copies[1].colliders.begin());
+                    ASSERT_LT(i, copies[1].colliders.size());
+                    if ((retag ? tagOf(*c) : snapshotTags[i]) & mask) expected.push_back(c->object().name());
+                }
+                for (Collider* c : masked) a.push_back(c->object().name());
+                for (Collider* c : maskedOnly) b.push_back(c->object().name());
+                ASSERT_EQ(a, expected) << "scene " << scene << " step " << step << " query " << q;
+                ASSERT_EQ(b, expected) << "scene " << scene << " step " << step << " query " << q;
+                kept += expected.size();
+            }
+        }
+    }
+    EXPECT_GT(kept, 1000u) << "the masks kept too little to show anything";
 }
 
 }  // namespace

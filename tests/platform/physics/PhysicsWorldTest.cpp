@@ -128,6 +128,61 @@ TEST(Physics, TheOverlapQueryFindsTriggersAndSkipsDisabledColliders) {
 // A level file can put a collider anywhere a float reaches: far beyond the
 // grid's cells, or at no number at all. The query still finds what is there
 // and nothing overflows on the way.
+// What the tagged query's test tagger looks for.
+class Marked final : public Component {
+    THRONG_COMPONENT(Marked)
+};
+
+uint32_t markedTag(const Collider& c) { return c.object().getComponent<Marked>() ? 1u : 0u; }
+
+// A query with tags answers from the snapshot the full query answers from,
+// taken at the same moment, and its tags follow components added or removed
+// after it: a collider that gains a tagged component mid-frame is found
+// where the snapshot saw it, as the full query finds it.
+TEST(Physics, TheTaggedQuerySeesComponentsChangedAfterTheSnapshot) {
+    World world;
+    PhysicsWorld& physics = PhysicsWorld::of(world);
+    physics.setQueryTags(&markedTag);
+    Object& a = world.createObject("A");
+    a.addComponent<SphereCollider>().radius = 0.25f;
+    Object& b = world.createObject("B");
+    b.setLocalPosition(Vec3(0.3f, 0, 0));
+    b.addComponent<SphereCollider>().radius = 0.25f;
+    b.addComponent<Marked>();
+    auto tagged = [&](Vec3 p) {
+        std::vector<Collider*> out;
+        physics.overlapSphere(p, 1.0f, out, 1);
+        std::vector<std::string> names;
+        for (Collider* c : out) names.push_back(c->object().name());
+        return names;
+    };
+    // Full and tagged answers, each kept to its tagged colliders now.
+    auto fullTagged = [&](Vec3 p) {
+        std::vector<std::string> names;
+        for (Collider* c : physics.overlapSphere(p, 1.0f))
+            if (markedTag(*c)) names.push_back(c->object().name());
+        return names;
+    };
+    const auto queriesBefore = physics.stats().queries;
+    EXPECT_EQ(tagged(Vec3(0)), std::vector<std::string>{"B"});  // the snapshot is taken here
+    EXPECT_EQ(physics.stats().queries, queriesBefore + 1);
+
+    a.setLocalPosition(Vec3(50, 0, 0));  // after the snapshot: still answered at the origin
+    Marked& mark = a.addComponent<Marked>();
+    EXPECT_EQ(tagged(Vec3(0)), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(tagged(Vec3(0)), fullTagged(Vec3(0)));
+    EXPECT_TRUE(tagged(Vec3(50, 0, 0)).empty());
+
+    a.removeComponent(mark);
+    b.removeComponent(*b.getComponent<Marked>());
+    EXPECT_TRUE(tagged(Vec3(0)).empty());
+    EXPECT_EQ(tagged(Vec3(0)), fullTagged(Vec3(0)));
+
+    world.runFrame(0.01);  // a new frame: a new snapshot
+    a.addComponent<Marked>();
+    EXPECT_EQ(tagged(Vec3(50, 0, 0)), std::vector<std::string>{"A"});
+}
+
 TEST(Physics, TheOverlapQueryHoldsForCollidersFarBeyondTheGrid) {
     World world;
     const struct {
