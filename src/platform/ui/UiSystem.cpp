@@ -66,24 +66,26 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
         return out;
     }
-    // A key starts with the scene's place, so canvases of different scenes
-    // need no more of it.
+    // The scene's place decides between canvases of different scenes; the
+    // full key is made only for two of one scene.
     struct Entry {
         Canvas* canvas;
+        int scene;
         std::vector<int> key;
     };
     std::vector<Entry> live;
     live.reserve(out.size());
-    for (Canvas* c : out) live.push_back({c, {sceneIndex(world_, c->object())}});
+    for (Canvas* c : out) live.push_back({c, sceneIndex(world_, c->object()), {}});
     for (std::size_t i = 0; i < live.size(); ++i)
         for (std::size_t j = 0; j < live.size(); ++j)
             if (i != j && live[i].canvas->sortingOrder == live[j].canvas->sortingOrder &&
-                live[i].key.front() == live[j].key.front()) {
+                live[i].scene == live[j].scene) {
                 live[i].key = hierarchyKey(world_, live[i].canvas->object());
                 break;
             }
     std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        if (a.scene != b.scene) return a.scene < b.scene;
         return a.key < b.key;
     });
     for (std::size_t i = 0; i < live.size(); ++i) out[i] = live[i].canvas;
