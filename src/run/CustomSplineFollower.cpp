@@ -54,6 +54,8 @@ float CustomSplineFollower::returnPercentage() {
         firstDifference = ratio;
         differenceChached = true;
     }
-    log().info("totalValueis " + floatText(total) + " currentValue " + floatText(current));
+    // Asked every frame: the line is only put together when the log takes it.
+    if (log().should_log(spdlog::level::info))
+        log().info("totalValueis " + floatText(total) + " currentValue " + floatText(current));
     return here.z >= 0 ? ratio : ratio - firstDifference;
 }

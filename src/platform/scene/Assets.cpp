@@ -79,20 +79,58 @@ fs::path Assets::resolve(std::string_view relative) const {
     return full;
 }
 
-nlohmann::ordered_json readJsonFile(const fs::path& full, const std::string& shownAs) {
+namespace {
+
+std::string readText(const fs::path& full, const std::string& shownAs) {
     std::ifstream in(full, std::ios::binary);
     if (!in) throw AssetError(shownAs + ": cannot open the file (does it exist?)");
     std::stringstream ss;
     ss << in.rdbuf();
+    return std::move(ss).str();
+}
+
+nlohmann::ordered_json parseText(const std::string& text, const std::string& shownAs) {
     try {
-        return parseJson(ss.str(), shownAs);
+        return parseJson(text, shownAs);
     } catch (const JsonReadError& e) {
         throw AssetError(e.what());
     }
 }
 
-nlohmann::ordered_json Assets::readJson(std::string_view relative) const {
-    return readJsonFile(resolve(relative), std::string(relative));
+}  // namespace
+
+nlohmann::ordered_json readJsonFile(const fs::path& full, const std::string& shownAs) {
+    return parseText(readText(full, shownAs), shownAs);
+}
+
+nlohmann::ordered_json Assets::readJson(std::string_view relative) const { return *document(relative); }
+
+std::shared_ptr<const nlohmann::ordered_json> Assets::document(std::string_view relative) const {
+    const std::string shownAs(relative);
+    const fs::path full = resolve(relative);
+    std::string text = readText(full, shownAs);
+    const std::string key = full.string();
+    auto it = kept_.find(key);
+    if (it != kept_.end()) {
+        if (it->second.text == text) {
+            it->second.lastUse = ++uses_;
+            return it->second.doc;
+        }
+        keptBytes_ -= it->second.text.size();
+        kept_.erase(it);
+    }
+    auto doc = std::make_shared<const nlohmann::ordered_json>(parseText(text, shownAs));
+    if (text.size() > kKeptTextLimit) return doc;
+    while (keptBytes_ + text.size() > kKeptTextLimit) {
+        auto oldest = kept_.begin();
+        for (auto k = kept_.begin(); k != kept_.end(); ++k)
+            if (k->second.lastUse < oldest->second.lastUse) oldest = k;
+        keptBytes_ -= oldest->second.text.size();
+        kept_.erase(oldest);
+    }
+    keptBytes_ += text.size();
+    kept_.emplace(key, Kept{std::move(text), doc, ++uses_});
+    return doc;
 }
 
 }  // namespace throng

@@ -2,7 +2,10 @@
 // The assets folder: every file a scene or setting names is looked up here,
 // and no such name may lead outside it.
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -36,9 +39,28 @@ public:
     std::filesystem::path resolve(std::string_view relative) const;
     // Reads and parses a JSON file; the error names the file and the line.
     nlohmann::ordered_json readJson(std::string_view relative) const;
+    // The same document, shared: a file whose bytes are those it had when it
+    // was last parsed here is not parsed again (a level loaded a second
+    // time, a template file in every load). The file is still read each
+    // time, so a file rewritten on disk (edit mode, `throng edit`) is always
+    // parsed anew, whatever its time stamp says. Not for several threads.
+    std::shared_ptr<const nlohmann::ordered_json> document(std::string_view relative) const;
+
+    // At most this many bytes of file text are kept with their documents
+    // (every scene and template file of the game fits several times over);
+    // beyond it, the documents used longest ago are dropped first.
+    static constexpr std::size_t kKeptTextLimit = 2u << 20;
 
 private:
+    struct Kept {
+        std::string text;
+        std::shared_ptr<const nlohmann::ordered_json> doc;
+        uint64_t lastUse = 0;
+    };
     std::filesystem::path root_;
+    mutable std::map<std::string, Kept> kept_;  // by resolved path
+    mutable std::size_t keptBytes_ = 0;
+    mutable uint64_t uses_ = 0;
 };
 
 }  // namespace throng

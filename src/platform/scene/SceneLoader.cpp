@@ -501,7 +501,10 @@ private:
 struct SceneLoader::LoadScope {
     explicit LoadScope(SceneLoader& l) : loader(l) { ++loader.loadDepth_; }
     ~LoadScope() {
-        if (--loader.loadDepth_ == 0) loader.failedTemplates_.clear();
+        if (--loader.loadDepth_ == 0) {
+            loader.failedTemplates_.clear();
+            loader.templateKeys_.clear();
+        }
     }
     LoadScope(const LoadScope&) = delete;
     LoadScope& operator=(const LoadScope&) = delete;
@@ -512,9 +515,14 @@ Scene* SceneLoader::build(std::string_view file, int buildIndex, bool replace, c
                           bool start, const std::string* text) {
     const LoadScope scope(*this);
     const std::string fileText(file);
-    Json doc;
+    std::shared_ptr<const Json> doc;
     try {
-        doc = text ? parseJson(*text, fileText) : external ? readJsonFile(*external, fileText) : assets_.readJson(file);
+        if (text)
+            doc = std::make_shared<const Json>(parseJson(*text, fileText));
+        else if (external)
+            doc = std::make_shared<const Json>(readJsonFile(*external, fileText));
+        else
+            doc = assets_.document(file);
     } catch (const AssetError& e) {
         throw SceneLoadError({e.what()});
     } catch (const JsonReadError& e) {
@@ -525,7 +533,7 @@ Scene* SceneLoader::build(std::string_view file, int buildIndex, bool replace, c
     scene.file = fileText;
     scene.buildIndex = buildIndex;
     SceneBuilder b(world_, *this, fileText, scene);
-    b.buildFile(doc);
+    b.buildFile(*doc);
     if (!b.problems.empty() || !start) {
         for (Object* r : std::vector<Object*>(scene.roots)) world_.discardConstruction(*r);
         if (!b.problems.empty()) throw SceneLoadError(b.problems);
@@ -564,6 +572,15 @@ Object& SceneLoader::templateFile(std::string_view file) {
 }
 
 std::string SceneLoader::templateKey(const std::string& name) const {
+    // Looked up once per load: a level places each template many times.
+    if (loadDepth_ > 0)
+        if (auto it = templateKeys_.find(name); it != templateKeys_.end()) return it->second;
+    std::string key = lookUpTemplateKey(name);
+    if (loadDepth_ > 0) templateKeys_.emplace(name, key);
+    return key;
+}
+
+std::string SceneLoader::lookUpTemplateKey(const std::string& name) const {
     // The name is checked on its own before it is put under templates/, so
     // "../x.json" or an absolute path cannot reach a file outside that folder.
     const std::filesystem::path asGiven(name);
@@ -595,9 +612,9 @@ Object& SceneLoader::templateAt(const std::string& key, const std::string& name)
         ~Unmark() { c.loading.erase(k); }
     } unmark{cache, key};
 
-    Json doc;
+    std::shared_ptr<const Json> doc;
     try {
-        doc = assets_.readJson(rel);
+        doc = assets_.document(rel);
     } catch (const AssetError& e) {
         throw SceneLoadError({e.what()});
     }
@@ -605,7 +622,7 @@ Object& SceneLoader::templateAt(const std::string& key, const std::string& name)
     // scene of its own so its paths and ids are its own.
     Scene& staging = world_.createHiddenScene("template:" + key);
     SceneBuilder b(world_, *this, rel, staging);
-    b.buildFile(doc);
+    b.buildFile(*doc);
     if (b.problems.empty() && b.roots.size() != 1)
         b.problems.push_back(rel + ": a template file holds exactly one root object");
     if (!b.problems.empty()) {
@@ -623,12 +640,13 @@ Object& SceneLoader::templateAt(const std::string& key, const std::string& name)
 
 BuildList BuildList::load(const Assets& assets) {
     const std::string file = "scenes/build.json";
-    Json doc;
+    std::shared_ptr<const Json> kept;
     try {
-        doc = assets.readJson(file);
+        kept = assets.document(file);
     } catch (const AssetError& e) {
         throw SceneLoadError({e.what()});
     }
+    const Json& doc = *kept;
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw SceneLoadError({file + ": expected {\"scenes\": [\"core.json\", \"level1.json\", ...]}"});
     BuildList list;

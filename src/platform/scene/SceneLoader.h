@@ -73,6 +73,7 @@ private:
     // "templates/runner.json" for "runner.json"; throws AssetError for a
     // name that leaves assets/templates/.
     std::string templateKey(const std::string& name) const;
+    std::string lookUpTemplateKey(const std::string& name) const;
     Object& templateAt(const std::string& key, const std::string& name);
     bool loadingTemplate(const std::string& key) const;
 
@@ -81,6 +82,9 @@ private:
     // Template files that failed in the load under way, with where their
     // problems were listed: later instances are not built again.
     std::map<std::string, std::string> failedTemplates_;
+    // The keys of the template names met in the load under way; the folder
+    // is looked up again by the next load.
+    mutable std::map<std::string, std::string> templateKeys_;
     int loadDepth_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/ui/Widgets.h"
 
@@ -26,14 +28,17 @@ void UiSystem::removeCanvas(Canvas& c) {
 
 namespace {
 
+int sceneIndex(const World& w, const Object& o) {
+    const auto& scenes = w.scenes();
+    return static_cast<int>(std::find(scenes.begin(), scenes.end(), o.scene()) - scenes.begin());
+}
+
 // Scene order, then sibling indices from the root down: a parent sorts
 // before its children, and earlier siblings before later ones.
 std::vector<int> hierarchyKey(const World& w, const Object& o) {
     std::vector<int> key;
     for (const Object* p = &o; p; p = p->parent()) key.push_back(p->siblingIndex());
-    const auto& scenes = w.scenes();
-    const auto it = std::find(scenes.begin(), scenes.end(), o.scene());
-    key.push_back(static_cast<int>(it - scenes.begin()));
+    key.push_back(sceneIndex(w, o));
     std::reverse(key.begin(), key.end());
     return key;
 }
@@ -47,52 +52,188 @@ bool isTarget(const Component& c) {
 }  // namespace
 
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
+    std::vector<Canvas*> out;
+    out.reserve(canvases_.size());
+    for (const auto& r : canvases_)
+        if (Canvas* c = r.get(); c && c->isLive()) out.push_back(c);
+    // The hierarchy decides only between canvases of one sortingOrder, and
+    // its keys take a walk up each canvas's parents: made only for a tie.
+    bool tied = false;
+    for (std::size_t i = 0; i < out.size() && !tied; ++i)
+        for (std::size_t j = i + 1; j < out.size() && !tied; ++j) tied = out[i]->sortingOrder == out[j]->sortingOrder;
+    if (!tied) {
+        std::sort(out.begin(), out.end(),
+                  [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+        return out;
+    }
+    // The scene's place decides between canvases of different scenes; the
+    // full key is made only for two of one scene.
     struct Entry {
         Canvas* canvas;
+        int scene;
         std::vector<int> key;
     };
     std::vector<Entry> live;
-    for (const auto& r : canvases_)
-        if (Canvas* c = r.get(); c && c->isLive()) live.push_back({c, hierarchyKey(world_, c->object())});
+    live.reserve(out.size());
+    for (Canvas* c : out) live.push_back({c, sceneIndex(world_, c->object()), {}});
+    for (std::size_t i = 0; i < live.size(); ++i)
+        for (std::size_t j = 0; j < live.size(); ++j)
+            if (i != j && live[i].canvas->sortingOrder == live[j].canvas->sortingOrder &&
+                live[i].scene == live[j].scene) {
+                live[i].key = hierarchyKey(world_, live[i].canvas->object());
+                break;
+            }
     std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        if (a.scene != b.scene) return a.scene < b.scene;
         return a.key < b.key;
     });
-    std::vector<Canvas*> out;
-    out.reserve(live.size());
-    for (const auto& e : live) out.push_back(e.canvas);
+    for (std::size_t i = 0; i < live.size(); ++i) out[i] = live[i].canvas;
     return out;
 }
 
-void UiSystem::layOutBelow(Object& o, const ScreenRect& rect, float scale) {
+bool UiSystem::layOutBelow(Object& o, const ScreenRect& rect, float scale) {
+    bool changed = false;
     for (Object* child : o.children()) {
         // A canvas under this one lays out its own widgets.
         if (child->getComponent<Canvas>()) continue;
         if (UiRect* r = child->getComponent<UiRect>())
-            layOutOne(*r, rect, scale);
+            changed |= layOutOne(*r, rect, scale);
         else
-            layOutBelow(*child, rect, scale);
+            changed |= layOutBelow(*child, rect, scale);
     }
+    return changed;
 }
 
-void UiSystem::layOutOne(UiRect& r, const ScreenRect& parent, float scale) {
+namespace {
+// Bit for bit: a -0 for a 0 is a change too, since the state dump shows it.
+uint32_t bitsOf(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+bool same(float a, float b) { return bitsOf(a) == bitsOf(b); }
+bool same(const Vec2& a, const Vec2& b) { return same(a.x, b.x) && same(a.y, b.y); }
+bool same(const Vec3& a, const Vec3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+}  // namespace
+
+bool UiSystem::layOutOne(UiRect& r, const ScreenRect& parent, float scale) {
     Object& o = r.object();
+    bool changed = !r.laidOut_;
     // Widgets are flat and unturned, so a local move is a move in pixels.
     if (r.laidOut_ && o.localPosition() != r.laidOutAt_ && scale > 0) {
         const Vec3 moved = o.localPosition() - r.laidOutAt_;
+        const Vec2 was = r.anchoredPosition;
         r.anchoredPosition += Vec2(moved.x, moved.y) / scale;
+        changed |= !same(was, r.anchoredPosition);
     }
     const ScreenRect rect = r.place(parent, scale);
     const Vec2 at = rect.min + r.pivot * rect.size;
     const Vec3 want(at.x, at.y, o.position().z);
-    if (!r.laidOut_ || o.position() != want) o.setPosition(want);
+    if (!r.laidOut_ || o.position() != want) {
+        const Vec3 was = o.localPosition();
+        o.setPosition(want);
+        changed |= !same(was, o.localPosition());
+    }
+    changed |= !same(r.laidOutAt_, o.localPosition());
     r.laidOutAt_ = o.localPosition();
     r.laidOut_ = true;
-    layOutBelow(o, rect, scale);
+    changed |= layOutBelow(o, rect, scale);
+    return changed;
 }
 
 void UiSystem::layOut() {
-    for (Canvas* c : canvasesInDrawOrder()) layOutBelow(c->object(), c->screenRect(), c->scaleFactor());
+    const std::vector<Canvas*> order = canvasesInDrawOrder();
+    if (recorded_ && stillHolds(order)) return;
+    bool changed = false;
+    for (Canvas* c : order) changed |= layOutBelow(c->object(), c->screenRect(), c->scaleFactor());
+    // Only a pass that changed nothing is known to be where the layout
+    // rests: one that moved something may move more the next time (a nested
+    // canvas laid out before the widget above it moved).
+    recorded_ = !changed;
+    if (recorded_) record(order);
+}
+
+void UiSystem::record(const std::vector<Canvas*>& order) {
+    seenCanvases_.clear();
+    seen_.clear();
+    for (const Canvas* c : order) {
+        seenCanvases_.push_back({c, c->object().serial(), c->screenRect(), c->scaleFactor()});
+        recordBelow(c->object());
+    }
+}
+
+void UiSystem::recordBelow(const Object& o) {
+    for (const Object* child : o.children()) {
+        Seen s{child,
+               child->serial(),
+               child->componentsVersion(),
+               child->worldVersion(),
+               child->childCount(),
+               Seen::Plain,
+               nullptr,
+               {},
+               {},
+               {},
+               {},
+               {},
+               {}};
+        if (child->getComponent<Canvas>()) {
+            s.kind = Seen::OwnCanvas;
+        } else if (const UiRect* r = child->getComponent<UiRect>()) {
+            s.kind = Seen::Widget;
+            s.rect = r;
+            s.anchorMin = r->anchorMin;
+            s.anchorMax = r->anchorMax;
+            s.pivot = r->pivot;
+            s.anchoredPosition = r->anchoredPosition;
+            s.sizeDelta = r->sizeDelta;
+            s.laidOutAt = r->laidOutAt_;
+        }
+        seen_.push_back(s);
+        if (s.kind != Seen::OwnCanvas) recordBelow(*child);
+    }
+}
+
+bool UiSystem::stillHolds(const std::vector<Canvas*>& order) const {
+    if (order.size() != seenCanvases_.size()) return false;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Canvas* c = order[i];
+        const SeenCanvas& s = seenCanvases_[i];
+        // A canvas made where a destroyed one was has another serial.
+        if (c != s.canvas || c->object().serial() != s.serial) return false;
+        const ScreenRect screen = c->screenRect();
+        if (!same(screen.min, s.screen.min) || !same(screen.size, s.screen.size) || !same(c->scaleFactor(), s.scale))
+            return false;
+        if (!holdsBelow(c->object(), at)) return false;
+    }
+    return at == seen_.size();
+}
+
+bool UiSystem::holdsBelow(const Object& o, std::size_t& at) const {
+    for (const Object* child : o.children()) {
+        if (at >= seen_.size()) return false;
+        const Seen& s = seen_[at++];
+        // The serial tells a new object from one freed at the same address;
+        // the same components version means the same components, so the
+        // kind and the rect recorded are still this object's.
+        if (child != s.object || child->serial() != s.serial || child->componentsVersion() != s.componentsVersion ||
+            child->childCount() != s.childCount)
+            return false;
+        if (s.kind == Seen::OwnCanvas) continue;
+        // Any move of this object or one above it computes its world anew.
+        if (child->worldVersion() != s.worldVersion) return false;
+        if (s.kind == Seen::Widget) {
+            const UiRect& r = *s.rect;
+            if (!r.laidOut_ || !same(r.anchorMin, s.anchorMin) || !same(r.anchorMax, s.anchorMax) ||
+                !same(r.pivot, s.pivot) || !same(r.anchoredPosition, s.anchoredPosition) ||
+                !same(r.sizeDelta, s.sizeDelta) || !same(r.laidOutAt_, s.laidOutAt))
+                return false;
+        }
+        if (!holdsBelow(*child, at)) return false;
+    }
+    return true;
 }
 
 Component* UiSystem::raycast(Vec2 p) const {

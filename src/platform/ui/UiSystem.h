@@ -63,6 +63,12 @@ public:
     // diamond heading for the counter). A position game code set since the
     // last pass moves the widget's anchoredPosition by as much, so the move
     // is kept and the layout agrees with it.
+    //
+    // A pass that changed nothing leaves a record of what it read; while all
+    // of it still holds (the canvases and their order, the screen and scale,
+    // each object's identity, components and children, each rect's fields
+    // and every world transform) the next pass would change nothing either,
+    // and is skipped.
     void layOut();
 
     // Once game code has had its frame: widgets moved by it are laid out
@@ -79,14 +85,42 @@ private:
     void addCanvas(Canvas& c);
     void removeCanvas(Canvas& c);
     void followPointer();
-    static void layOutBelow(Object& o, const ScreenRect& rect, float scale);
-    static void layOutOne(UiRect& r, const ScreenRect& parent, float scale);
+    // Both return whether anything the layout owns changed: a position, an
+    // anchoredPosition or the record of where a widget was laid out.
+    static bool layOutBelow(Object& o, const ScreenRect& rect, float scale);
+    static bool layOutOne(UiRect& r, const ScreenRect& parent, float scale);
+
+    // What a pass read, one entry per object it looked at, in its order.
+    struct Seen {
+        const Object* object;
+        uint64_t serial;
+        uint64_t componentsVersion;
+        uint64_t worldVersion;
+        std::size_t childCount;
+        enum Kind : uint8_t { Plain, Widget, OwnCanvas } kind;
+        const UiRect* rect;  // a Widget's
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        Vec3 laidOutAt;
+    };
+    struct SeenCanvas {
+        const Canvas* canvas;
+        uint64_t serial;
+        ScreenRect screen;
+        float scale;
+    };
+    void record(const std::vector<Canvas*>& order);
+    void recordBelow(const Object& o);
+    bool stillHolds(const std::vector<Canvas*>& order) const;
+    bool holdsBelow(const Object& o, std::size_t& at) const;
 
     World& world_;
     std::vector<Ref<Canvas>> canvases_;
     Ref<UiButton> pressed_;
     Ref<UiButton> clicked_;
     int64_t followedFrame_ = -1;
+    bool recorded_ = false;
+    std::vector<SeenCanvas> seenCanvases_;
+    std::vector<Seen> seen_;
 };
 
 }  // namespace throng

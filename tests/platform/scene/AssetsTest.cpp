@@ -76,5 +76,38 @@ TEST(Assets, ANameInAMessageIsCutShortAtACharacterAndStaysText) {
     EXPECT_EQ(shownName(std::string("a\0b\x7f", 4)), "'a\\x00b\\x7f'");
 }
 
+// Documents are kept between reads, so a file rewritten on disk, even to the
+// same length within the same second, must still read as it is now.
+TEST(Assets, ADocumentReadsAsTheFileIsNowAfterEachRewrite) {
+    TempDir dir;
+    const fs::path root = dir / "assets";
+    fs::create_directories(root / "scenes");
+    const fs::path file = root / "scenes" / "a.json";
+    const Assets assets(root);
+    const struct Step {
+        const char* text;
+        int value;               // what "v" reads
+        const char* error = "";  // a part of the error instead
+    } steps[] = {
+        {R"({"v": 1})", 1}, {R"({"v": 1})", 1}, {R"({"v": 2})", 2}, {R"({"v": 2)", 0, "scenes/a.json"},
+        {R"({"v": 3})", 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        writeText(file, step.text);
+        if (*step.error) {
+            try {
+                assets.document("scenes/a.json");
+                ADD_FAILURE() << "a broken file read as a document";
+            } catch (const AssetError& e) {
+                EXPECT_NE(std::string(e.what()).find(step.error), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        EXPECT_EQ(assets.document("scenes/a.json")->at("v"), step.value);
+        EXPECT_EQ(assets.readJson("scenes/a.json").at("v"), step.value);
+    }
+}
+
 }  // namespace
 }  // namespace throng::test

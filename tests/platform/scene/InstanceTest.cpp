@@ -63,5 +63,42 @@ TEST(Instances, AnInstanceOfAMissingOrEscapingFileIsAProblemOnItsEntry) {
     }
 }
 
+// One assets folder serves every load of a run: a template or scene file
+// rewritten between two loads is built as it is now.
+TEST(Instances, AFileRewrittenBetweenTwoLoadsIsBuiltAsItIsNow) {
+    registerSceneProbes();
+    TempDir dir;
+    const auto root = dir / "assets";
+    std::filesystem::create_directories(root / "scenes");
+    std::filesystem::create_directories(root / "templates");
+    auto write = [&](int templateSpeed, int sceneSpeed) {
+        writeText(root / "templates" / "t.json",
+                  R"({"objects": [{"name": "T", "components": [{"type": "SceneProbe", "fields": {"speed": )" +
+                      std::to_string(templateSpeed) + "}}]}]}");
+        writeText(root / "scenes" / "s.json",
+                  R"({"objects": [{"instance": "t.json", "name": "A"},
+                                  {"name": "B", "components": [{"type": "SceneProbe", "fields": {"speed": )" +
+                      std::to_string(sceneSpeed) + "}}]}]}");
+    };
+    const Assets assets(root);
+    auto speeds = [&](World& w) {
+        return std::pair(w.find("A")->getComponent<SceneProbe>()->speed,
+                         w.find("B")->getComponent<SceneProbe>()->speed);
+    };
+    write(1, 1);
+    World first;
+    SceneLoader firstLoader(first, assets);
+    firstLoader.loadReplacing("scenes/s.json");
+    EXPECT_EQ(speeds(first), std::pair(1.0f, 1.0f));
+
+    write(2, 3);  // the same lengths
+    firstLoader.loadReplacing("scenes/s.json");
+    EXPECT_EQ(speeds(first).second, 3.0f) << "the scene file as it is now";
+    World second;
+    SceneLoader secondLoader(second, assets);
+    secondLoader.loadReplacing("scenes/s.json");
+    EXPECT_EQ(speeds(second), std::pair(2.0f, 3.0f)) << "a new world builds the template file as it is now";
+}
+
 }  // namespace
 }  // namespace throng::test

@@ -205,5 +205,106 @@ TEST(UiLayout, WidgetPositionsAreScreenPixelsAndAMoveByGameCodeIsKept) {
     EXPECT_EQ(badge.position(), Vec3(1100, 900, 0));
 }
 
+// A layout that has come to rest is not worked out again each frame, so each
+// kind of change after it must still move the widgets: a rect's field set by
+// code, the screen or the canvas scale, the hierarchy, a new widget, a
+// transform above a widget.
+TEST(UiLayout, EveryChangeAfterTheLayoutHasSettledMovesTheWidgets) {
+    struct Scene {
+        World world;
+        Object* canvasObject;
+        Canvas* canvas;
+        Object* panel;
+        UiRect* p;
+        Object* badge;
+        UiRect* b;
+    };
+    const struct Case {
+        const char* name;
+        void (*change)(Scene&);
+        Vec3 panelAt, badgeAt;
+    } cases[] = {
+        {"nothing", [](Scene&) {}, {100, 200, 0}, {700, 600, 0}},
+        {"the panel's anchoredPosition",
+         [](Scene& s) {
+             s.p->anchoredPosition = {150, 250};
+         },
+         {150, 250, 0},
+         {750, 650, 0}},
+        {"the panel's size",
+         [](Scene& s) {
+             s.p->sizeDelta = {300, 100};
+         },
+         {100, 200, 0},
+         {400, 300, 0}},
+        {"the badge's anchors",
+         [](Scene& s) {
+             s.b->anchorMin = s.b->anchorMax = {0, 0};
+         },
+         {100, 200, 0},
+         {100, 200, 0}},
+        {"the panel's pivot",
+         [](Scene& s) {
+             s.p->pivot = {1, 1};
+         },
+         {100, 200, 0},
+         {100, 200, 0}},
+        {"the screen",
+         [](Scene& s) {
+             s.world.input().setScreenSize({2160, 3840});
+         },
+         {200, 400, 0},
+         {1400, 1200, 0}},
+        {"the canvas's reference",
+         [](Scene& s) {
+             s.canvas->referenceResolution = {540, 960};
+         },
+         {200, 400, 0},
+         {1400, 1200, 0}},
+        {"the badge moved to the canvas",
+         [](Scene& s) { s.badge->setParent(s.canvasObject, false); },
+         {100, 200, 0},
+         {1080, 1920, 0}},
+        {"the panel scaled",
+         [](Scene& s) {
+             s.panel->setLocalScale({2, 2, 1});
+         },
+         {100, 200, 0},
+         {700, 600, 0}},
+        {"the badge's rect taken off", [](Scene& s) { s.badge->removeComponent(*s.b); }, {100, 200, 0}, {700, 600, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.world.input().setScreenSize({1080, 1920});
+        s.canvasObject = &s.world.createObject("Canvas");
+        s.canvas = &s.canvasObject->addComponent<Canvas>();
+        s.canvas->scaleWithScreenSize = true;  // reference 1080x1920: one pixel per unit here
+        s.panel = &s.world.createObject("Panel", s.canvasObject);
+        s.p = &s.panel->addComponent<UiRect>();
+        s.p->anchorMin = s.p->anchorMax = s.p->pivot = {0, 0};
+        s.p->anchoredPosition = {100, 200};
+        s.p->sizeDelta = {600, 400};
+        s.badge = &s.world.createObject("Badge", s.panel);
+        s.b = &s.badge->addComponent<UiRect>();
+        s.b->anchorMin = s.b->anchorMax = s.b->pivot = {1, 1};
+        s.b->sizeDelta = {50, 50};
+        for (int i = 0; i < 3; ++i) s.world.runFrame(1.0 / 60);
+        ASSERT_EQ(s.badge->position(), Vec3(700, 600, 0)) << "the panel's top-right corner";
+
+        c.change(s);
+        s.world.runFrame(1.0 / 60);
+        EXPECT_EQ(s.panel->position(), c.panelAt);
+        EXPECT_EQ(s.badge->position(), c.badgeAt);
+        // A widget added after the rest is laid out in its first frame.
+        Object& extra = s.world.createObject("Extra", s.panel);
+        UiRect& e = extra.addComponent<UiRect>();
+        e.anchorMin = e.anchorMax = e.pivot = {0, 0};
+        e.sizeDelta = {10, 10};
+        s.world.runFrame(1.0 / 60);
+        EXPECT_EQ(extra.position(), Vec3(UiRect::screenRectOf(*s.panel)->min, 0));
+    }
+}
+
 }  // namespace
 }  // namespace throng::test
