@@ -17,8 +17,9 @@ root=$PWD
 # system libraries (libc, libc++ with exceptions, GL, the HTML5 and sockets
 # layers) come prebuilt in Debian's frozen cache, the package's default:
 # building them into a cache of our own cost a fresh machine several CPU
-# minutes, for the same sources compiled the same way. Frozen, a library
-# missing there fails the link by name rather than being built.
+# minutes, for libraries the package already ships, built by the same
+# Emscripten from the same sources. Frozen, a library missing there fails
+# the link by name rather than being built.
 export NODE_PATH=/usr/share/nodejs
 unset EM_CACHE EM_FROZEN_CACHE
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
