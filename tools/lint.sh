@@ -37,11 +37,22 @@ pick() {
 cxx_files() { git ls-files -- '*.cpp' '*.h'; }
 
 check_format() {
-    local fmt bad=()
+    local fmt files=() bad=() out
     fmt=$(pick clang-format)
+    # A tracked file deleted in the working tree has nothing to format.
     while IFS= read -r f; do
-        "$fmt" --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
+        [[ -f $f ]] && files+=("$f")
     done < <(cxx_files)
+    # One clang-format for every file: starting one a file cost more than
+    # the checking. Each file that differs has at least one line reported.
+    if ! out=$("$fmt" --dry-run -Werror "${files[@]}" 2>&1); then
+        mapfile -t bad < <(sed -nE 's/^(.+):[0-9]+:[0-9]+: error: code should be clang-formatted.*/\1/p' <<<"$out" | sort -u)
+        if ((${#bad[@]} == 0)); then
+            echo "$out" >&2
+            echo "lint: $fmt failed" >&2
+            return 1
+        fi
+    fi
     if ((${#bad[@]} > 0)); then
         echo "lint: ${#bad[@]} file(s) differ from .clang-format ($fmt -i FILE mends each):" >&2
         printf '  %s\n' "${bad[@]}" >&2

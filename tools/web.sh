@@ -2,7 +2,6 @@
 # The web build (./throng web): Throng compiled to WebAssembly with Debian's
 # Emscripten, offline. Everything it makes stays under build/:
 #
-#   build/emcache/          Emscripten's cache (its system libraries, built once)
 #   build/web-deps/         Bullet's Debian sources, their emcc build and install,
 #                           and include/, links to the header-only libraries
 #   build/web-cmake/        the CMake build (cmake/Web.cmake)
@@ -14,11 +13,15 @@ set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
 root=$PWD
 
-# Emscripten's tools are node scripts that need Debian's node modules; its
-# cache goes under build/ (Debian's own is frozen and read-only).
+# Emscripten's tools are node scripts that need Debian's node modules. Its
+# system libraries (libc, libc++ with exceptions, GL, the HTML5 and sockets
+# layers) come prebuilt in Debian's frozen cache, the package's default:
+# building them into a cache of our own cost a fresh machine several CPU
+# minutes, for libraries the package already ships, built by the same
+# Emscripten from the same sources. Frozen, a library missing there fails
+# the link by name rather than being built.
 export NODE_PATH=/usr/share/nodejs
-export EM_CACHE=$root/build/emcache
-export EM_FROZEN_CACHE=
+unset EM_CACHE EM_FROZEN_CACHE
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
 
 deps=$root/build/web-deps
