@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/Assert.h"
 #include "platform/core/ComponentChanges.h"
@@ -16,7 +18,9 @@ std::atomic<uint64_t> componentListChangeCount{0};
 uint64_t componentListChanges() { return componentListChangeCount.load(std::memory_order_relaxed); }
 void noteComponentListChange() { componentListChangeCount.fetch_add(1, std::memory_order_relaxed); }
 
-Object::Object(World& w, std::string name, Scene* scene) : world_(&w), scene_(scene), name_(std::move(name)) {}
+Object::Object(World& w, std::string name, Scene* scene) : world_(&w), scene_(scene), name_(std::move(name)) {
+    stampLocal(true);
+}
 
 Object::~Object() = default;
 
@@ -92,6 +96,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
             localPos_ = wPos;
         }
     }
+    stampLocal(true);
     markTransformDirty();
     world_->parentChanged(*this);
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
@@ -132,15 +137,39 @@ const Mat4& Object::localToWorld() const {
     return worldMatrix_;
 }
 
+void Object::stampLocal(bool scale) {
+    localStamp_ = ++world_->transformStamps_;
+    if (scale) scaleStamp_ = localStamp_;
+}
+
+// Bits, not values: a zero that changes sign is a change (it can reach a
+// matrix), a NaN set again is not.
+namespace {
+bool sameBits(float a, float b) {
+    uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+bool sameBits(const Vec3& a, const Vec3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+bool sameBits(const Quat& a, const Quat& b) {
+    return sameBits(a.w, b.w) && sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+}  // namespace
+
 void Object::setLocalPosition(const Vec3& p) {
+    if (!sameBits(p, localPos_)) stampLocal(false);
     localPos_ = p;
     markTransformDirty();
 }
 void Object::setLocalRotation(const Quat& q) {
-    localRot_ = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (!sameBits(n, localRot_)) stampLocal(false);
+    localRot_ = n;
     markTransformDirty();
 }
 void Object::setLocalScale(const Vec3& s) {
+    if (!sameBits(s, localScale_)) stampLocal(true);
     localScale_ = s;
     markTransformDirty();
 }

@@ -113,6 +113,14 @@ public:
         updateWorld();
         return worldVersion_;
     }
+    // When this object's local transform last changed (any part of it, or
+    // its parent), and its local scale (or its parent): stamps from one
+    // counter per world that only grows. A setter given the value the
+    // object has, bit for bit, changes nothing. Something composed from a
+    // chain of local transforms holds while the largest stamp on the chain
+    // is the one it was composed at: any change since gives a larger one.
+    uint64_t localStamp() const { return localStamp_; }
+    uint64_t scaleStamp() const { return scaleStamp_; }
 
     // ---- components ----
     template <class T, class... Args>
@@ -183,6 +191,7 @@ private:
 
     void attachComponent(std::unique_ptr<Component> c, const TypeInfo& type);
     void markTransformDirty();
+    void stampLocal(bool scale);
     void updateWorld() const;
     void refreshActive(bool parentActive);
 
@@ -203,6 +212,7 @@ private:
     mutable bool worldDirty_ = true;
     mutable bool rotationDirty_ = true;  // worldRot_ is stale while the matrix is not
     mutable uint64_t worldVersion_ = 0;
+    uint64_t localStamp_ = 0, scaleStamp_ = 0;
     uint64_t componentsVersion_ = 0;
 
     bool activeSelf_ = true;

@@ -277,6 +277,7 @@ private:
 
     std::vector<std::unique_ptr<Object>> pool_;
     uint64_t objectsMade_ = 0;
+    uint64_t transformStamps_ = 0;  // the latest of the objects' transform stamps
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Scene>> allScenes_;
     // Unloaded scenes, freed with the graveyard: its objects still point to them.

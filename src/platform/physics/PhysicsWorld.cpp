@@ -16,6 +16,8 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
 #include "platform/core/ComponentChanges.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BulletWorld.h"
@@ -30,10 +32,11 @@ namespace {
 using Pose = BulletWorld::Pose;
 
 // What a collider's shape looks like in Bullet: a unit shape scaled to it.
-Vec3 shapeScale(const Collider& c) {
-    if (c.shape() == Collider::Shape::Sphere) return Vec3(c.worldRadius());
+Vec3 shapeScale(const Collider& c, Collider::Shape kind) {
+    if (kind == Collider::Shape::Sphere) return Vec3(c.worldRadius());
     return c.halfExtents();
 }
+Vec3 shapeScale(const Collider& c) { return shapeScale(c, c.shape()); }
 
 Pose worldPose(const Collider& c) { return Pose{c.worldCenter(), c.object().rotation()}; }
 
@@ -86,16 +89,45 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
     BulletWorld bullet;
     std::vector<Collider*> colliders;  // index = collider->physicsIndex_ = its shape in `bullet`
     std::vector<Body*> bodies;         // index = body->physicsIndex_ = its body in `bullet`
-    // What a static shape was last moved to Bullet from, by collider index:
-    // most of a level stands still, and one whose object and settings are
-    // as they were would be moved to the very place it has, so it is not
-    // asked again. The same for who hears it, by its object's component list.
-    struct StaticKey {
-        uint64_t worldVersion = 0, componentsVersion = 0;
+    // What each shape was last given to Bullet from, by collider index. Most
+    // of a level stands still and a crowd's runners keep their places in
+    // the leader's body while its count holds: a shape whose place, size
+    // and hearers were composed from what is still there would be given the
+    // very values Bullet has, so it is not asked again.
+    // - A place or a size is composed from the local transforms of a chain
+    //   of objects; it holds while the largest stamp on that chain
+    //   (Object::localStamp, scaleStamp) is the one it was composed at, and
+    //   the collider's centre (for the place) or size setting (for the size)
+    //   is as it was. One that is no number never compares equal in Bullet,
+    //   so it is composed and passed on every step as before.
+    // - Who hears a shape holds while its object's component list and its
+    //   body's object's are as they were.
+    // - The layer, trigger flag and placement are what Bullet has, so the
+    //   per-collider checks need not reach Bullet's records.
+    struct ShapeKey {
+        uint64_t poseStamp = 0, scaleStamp = 0, components = 0, bodyComponents = 0;
+        uint64_t worldVersion = 0;  // a static shape's object's, when its place was last checked
         Vec3 center{0.0f}, size{0.0f};
-        bool placed = false, heard = false;
+        Pose pose;
+        Vec3 scale{0.0f};
+        bool posed = false, scaled = false, heard = false;
+        bool placedStatic = false, placedTrigger = false;
+        // What stays from one placement to the next.
+        Collider::Shape kind = Collider::Shape::Sphere;
+        int layer = 0;
+
+        // Nothing composed yet; as placed now (`isStatic`, `trigger`).
+        void reset(bool isStatic, bool trigger) {
+            const Collider::Shape k = kind;
+            const int l = layer;
+            *this = ShapeKey{};
+            kind = k;
+            layer = l;
+            placedStatic = isStatic;
+            placedTrigger = trigger;
+        }
     };
-    std::vector<StaticKey> staticKeys;
+    std::vector<ShapeKey> keys;
     Stats stats;
 
     // Pairs that began touching in the latest step, for dispatchContacts.
@@ -130,44 +162,96 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
     void place(int shape) {
         Collider& c = *colliders[static_cast<std::size_t>(shape)];
         const Body* b = c.attachedBody();
-        if (b && b->physicsIndex_ >= 0)
+        const bool inBody = b && b->physicsIndex_ >= 0;
+        if (inBody)
             bullet.placeInBody(shape, b->physicsIndex_, c.isTrigger, poseInBody(*b, c), shapeScale(c));
         else
             bullet.placeStatic(shape, c.isTrigger, worldPose(c), shapeScale(c));
-        staticKeys[static_cast<std::size_t>(shape)] = StaticKey{};
+        keys[static_cast<std::size_t>(shape)].reset(!inBody, c.isTrigger);
         ++structureVersion;
     }
 
+    // Bullet keeps the trigger flag it was placed with.
     void unplace(int shape) {
         bullet.unplace(shape);
-        staticKeys[static_cast<std::size_t>(shape)] = StaticKey{};
+        ShapeKey& k = keys[static_cast<std::size_t>(shape)];
+        k.reset(false, k.placedTrigger);
         ++structureVersion;
     }
 
-    // A static shape follows its object, unless neither the object's world
-    // matrix nor the collider's settings changed since it last did. A pose
-    // or scale that is no number never compares equal in Bullet, so it is
-    // passed on every step as before.
+    // A static shape follows its object: its place in the world and its size
+    // are composed again only when something on its object's chain to the
+    // root, or its own settings, changed since they last were.
+    // Its object's world matrix unchanged since (its worldVersion) says so
+    // at once; a matrix computed anew from the same local transforms (an
+    // ancestor set to where it was) is told by the chain's stamps.
     void moveStaticIfChanged(const Collider& c, int shape) {
-        StaticKey& k = staticKeys[static_cast<std::size_t>(shape)];
+        ShapeKey& k = keys[static_cast<std::size_t>(shape)];
         const Object& o = c.object();
         const uint64_t version = o.worldVersion();
-        const Vec3 size = sizeSettingOf(c);
-        if (!k.placed || k.worldVersion != version || k.center != c.center || k.size != size) {
-            const Pose pose = worldPose(c);
-            const Vec3 scale = shapeScale(c);
-            bullet.moveStatic(shape, pose, scale);
-            const bool numbers = pose.position == pose.position && pose.rotation == pose.rotation && scale == scale;
-            k.placed = numbers;
+        if (!(k.posed && k.scaled && k.worldVersion == version && k.center == c.center &&
+              k.size == sizeSettingOf(c, k.kind))) {
+            syncShape(k, c, stampsUp(&o, nullptr), shape, true, [&c] { return worldPose(c); });
             k.worldVersion = version;
+        }
+        hearIfChanged(k, shape, o, nullptr);
+    }
+
+    // The largest stamps from `from` up to `to`, `to` excluded (null: to the
+    // root): of any local change, and of a change of scale. `to` is an
+    // ancestor of `from` or `from` itself.
+    struct Stamps {
+        uint64_t local = 0, scale = 0;
+    };
+    static Stamps stampsUp(const Object* from, const Object* to) {
+        Stamps s;
+        for (const Object* o = from; o != to; o = o->parent()) {
+            s.local = std::max(s.local, o->localStamp());
+            s.scale = std::max(s.scale, o->scaleStamp());
+        }
+        return s;
+    }
+
+    // Passes the shape's place (composed by `pose`) and size on to Bullet,
+    // each composed again only when its chain's stamp or its setting
+    // changed, and nothing at all when neither did. `stamps` cover the
+    // chain: for a static shape every object up to the root; for a body's
+    // child its local transforms up to the body and the scales from there.
+    template <class PoseFn>
+    void syncShape(ShapeKey& k, const Collider& c, const Stamps& stamps, int shape, bool isStatic, PoseFn&& pose) {
+        const Collider::Shape kind = k.kind;
+        const Vec3 size = sizeSettingOf(c, kind);
+        const bool poseHolds = k.posed && k.poseStamp == stamps.local && k.center == c.center;
+        const bool scaleHolds = k.scaled && k.scaleStamp == stamps.scale && k.size == size;
+        if (poseHolds && scaleHolds) return;
+        if (!poseHolds) {
+            k.pose = pose();
+            k.posed = k.pose.position == k.pose.position && k.pose.rotation == k.pose.rotation;
+            k.poseStamp = stamps.local;
             k.center = c.center;
+        }
+        if (!scaleHolds) {
+            k.scale = shapeScale(c, kind);
+            k.scaled = k.scale == k.scale;
+            k.scaleStamp = stamps.scale;
             k.size = size;
         }
-        if (!k.heard || k.componentsVersion != o.componentsVersion()) {
-            bullet.setHeard(shape, hearersOn(o));
-            k.heard = true;
-            k.componentsVersion = o.componentsVersion();
-        }
+        if (isStatic)
+            bullet.moveStatic(shape, k.pose, k.scale);
+        else
+            bullet.moveChild(shape, k.pose, k.scale);
+    }
+
+    // Who hears the shape: the components of its object and of its body's
+    // (`body`, null for a static shape), asked again only when either's
+    // component list changed.
+    void hearIfChanged(ShapeKey& k, int shape, const Object& o, const Object* body) {
+        const uint64_t own = o.componentsVersion(), theirs = body ? body->componentsVersion() : 0;
+        if (k.heard && k.components == own && k.bodyComponents == theirs) return;
+        bullet.setHeard(shape, (body ? hearersOn(*body) : 0u) | hearersOn(o));
+        k.heard = true;
+        k.components = own;
+        k.bodyComponents = theirs;
     }
 
     void replaceIfMoved(const Collider& c) {
@@ -184,27 +268,36 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
     // Scene to Bullet: each body, its children and its motion, then every
     // collider: one switched between trigger and solid changes compound, a
     // static one follows its object. Each shape is told who would hear its
-    // contacts: the components of its object and of its body's.
+    // contacts: the components of its object and of its body's. Only what
+    // changed since the last step is composed and passed on (keys).
     void syncToBullet() {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             Body& b = *bodies[i];
             const int body = static_cast<int>(i);
+            const Object& top = b.object();
             bullet.moveBody(body, bodyPose(b));
-            const uint32_t bodyHearers = hearersOn(b.object());
+            // The body's scale reaches every child's place and size.
+            const uint64_t topScale = stampsUp(&top, nullptr).scale;
             for (const bool triggers : {false, true})
                 for (const int shape : bullet.shapesIn(body, triggers)) {
                     const Collider& c = *colliders[static_cast<std::size_t>(shape)];
-                    bullet.moveChild(shape, poseInBody(b, c), shapeScale(c));
-                    bullet.setHeard(shape, bodyHearers | hearersOn(c.object()));
+                    ShapeKey& k = keys[static_cast<std::size_t>(shape)];
+                    const Stamps below = stampsUp(&c.object(), &top);
+                    const Stamps chain{std::max(below.local, topScale), std::max(below.scale, topScale)};
+                    syncShape(k, c, chain, shape, false, [&b, &c] { return poseInBody(b, c); });
+                    hearIfChanged(k, shape, c.object(), &top);
                 }
             if (bullet.finishBody(body, b.velocity, b.pendingForce())) b.clearPendingForce();
         }
         for (std::size_t i = 0; i < colliders.size(); ++i) {
             const Collider& c = *colliders[i];
             const int shape = static_cast<int>(i);
-            bullet.setLayer(shape, c.layer);
-            if (bullet.placedAsTrigger(shape) != c.isTrigger) replaceIfMoved(c);
-            if (bullet.isStatic(shape)) moveStaticIfChanged(c, shape);
+            if (keys[i].layer != c.layer) {
+                bullet.setLayer(shape, c.layer);
+                keys[i].layer = c.layer;
+            }
+            if (keys[i].placedTrigger != c.isTrigger) replaceIfMoved(c);
+            if (keys[i].placedStatic) moveStaticIfChanged(c, shape);
         }
     }
 
@@ -304,11 +397,13 @@ void PhysicsWorld::ignoreCollisions(Body& a, Body& b) {
 
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.physicsIndex_ >= 0) return;
-    const auto kind =
-        c.shape() == Collider::Shape::Sphere ? BulletWorld::ShapeKind::Sphere : BulletWorld::ShapeKind::Box;
+    const Collider::Shape shape = c.shape();
+    const auto kind = shape == Collider::Shape::Sphere ? BulletWorld::ShapeKind::Sphere : BulletWorld::ShapeKind::Box;
     c.physicsIndex_ = impl_->bullet.addShape(kind, c.serial(), c.layer);
     impl_->colliders.push_back(&c);
-    impl_->staticKeys.emplace_back();
+    Impl::ShapeKey& k = impl_->keys.emplace_back();
+    k.kind = shape;
+    k.layer = c.layer;
     impl_->place(c.physicsIndex_);
     impl_->stats.colliders = impl_->colliders.size();
 }
@@ -326,8 +421,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
     v[i] = v.back();
     v[i]->physicsIndex_ = shape;
     v.pop_back();
-    m.staticKeys[i] = m.staticKeys.back();
-    m.staticKeys.pop_back();
+    m.keys[i] = m.keys.back();
+    m.keys.pop_back();
     c.physicsIndex_ = -1;
     m.stats.colliders = v.size();
 }

@@ -387,5 +387,103 @@ TEST(Physics, AStillStaticColliderIsHeardOnceAListenerJoinsIt) {
     EXPECT_EQ(log, (std::vector<std::string>{"gate:trigger:Ball"}));
 }
 
+// A body's child that kept its place for a while is not placed in the body
+// again until something its place or size is composed from changes; each
+// such change must still reach the contacts. The runner sits under a still
+// leader, a parent between them, 1 unit before a wall of a trigger at z = 3.
+TEST(Physics, ABodysStillChildFollowsEachLaterChangeOfWhatPlacesIt) {
+    struct Case {
+        const char* name;
+        Vec3 runnerAt;
+        float midTurn;  // degrees about y
+        std::function<void(Object& above, Object& leader, Object& mid, SphereCollider& sphere)> change;
+    };
+    const std::vector<Case> cases{
+        {"the parent between moves", Vec3(0, 0, 1), 0,
+         [](Object&, Object&, Object& mid, SphereCollider&) { mid.setLocalPosition(Vec3(0, 0, 2)); }},
+        {"the parent between turns", Vec3(0, 0, 3), 90,
+         [](Object&, Object&, Object& mid, SphereCollider&) { mid.setLocalEulerAngles(Vec3(0)); }},
+        {"the parent between grows", Vec3(0, 0, 1), 0,
+         [](Object&, Object&, Object& mid, SphereCollider&) { mid.setLocalScale(Vec3(3)); }},
+        {"the body's object grows", Vec3(0, 0, 1), 0,
+         [](Object&, Object& leader, Object&, SphereCollider&) { leader.setLocalScale(Vec3(3)); }},
+        {"an object above the body grows", Vec3(0, 0, 1), 0,
+         [](Object& above, Object&, Object&, SphereCollider&) { above.setLocalScale(Vec3(3)); }},
+        {"the runner moves", Vec3(0, 0, 1), 0,
+         [](Object&, Object&, Object& mid, SphereCollider&) { mid.child(0)->setLocalPosition(Vec3(0, 0, 3)); }},
+        {"its centre shifts", Vec3(0, 0, 1), 0,
+         [](Object&, Object&, Object&, SphereCollider& sphere) { sphere.center = Vec3(0, 0, 2); }},
+        {"its radius grows", Vec3(0, 0, 1), 0,
+         [](Object&, Object&, Object&, SphereCollider& sphere) { sphere.radius = 2.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        World world;
+        Object& wall = makeGate(world, "Wall", 3.0f);
+        wall.getComponent<BoxCollider>()->size = Vec3(40, 2, 0.5f);
+        Object& above = world.createObject("Above");
+        Object& leader = world.createObject("Leader", &above);
+        makeBody(leader);
+        Object& mid = world.createObject("Mid", &leader);
+        mid.setLocalEulerAngles(Vec3(0, c.midTurn, 0));
+        Object& runner = world.createObject("Runner", &mid);
+        runner.setLocalPosition(c.runnerAt);
+        auto& sphere = runner.addComponent<SphereCollider>();
+        sphere.radius = 0.3f;
+        runner.addComponent<ContactLog>(log, "runner");
+        stepFrames(world, 30);
+        EXPECT_TRUE(log.empty());
+        c.change(above, leader, mid, sphere);
+        stepFrames(world, 3);
+        EXPECT_EQ(log, (std::vector<std::string>{"runner:trigger:Wall"}));
+    }
+}
+
+// Who hears a body's child follows the component lists of its object and
+// of its body's object: a runner stands in a gate nobody heard, then a
+// listener joins the runner or the leader.
+TEST(Physics, ABodysStillChildIsHeardOnceAListenerJoinsItOrItsBody) {
+    for (const bool onLeader : {false, true}) {
+        SCOPED_TRACE(onLeader ? "on the leader" : "on the runner");
+        std::vector<std::string> log;
+        World world;
+        makeGate(world, "Gate", 3.0f);
+        Object& leader = world.createObject("Leader");
+        makeBody(leader);
+        Object& runner = world.createObject("Runner", &leader);
+        runner.setLocalPosition(Vec3(1, 0, 3));
+        runner.addComponent<SphereCollider>().radius = 0.3f;
+        stepFrames(world, 30);
+        (onLeader ? leader : runner).addComponent<ContactLog>(log, "listener");
+        stepFrames(world, 3);
+        EXPECT_EQ(log, (std::vector<std::string>{"listener:trigger:Gate"}));
+    }
+}
+
+// A layer changed on a still collider, static or a body's child, takes
+// effect at the next step: the ball stands in the gate on a layer apart.
+TEST(Physics, AStillCollidersNewLayerTouchesFromTheNextStep) {
+    for (const bool onBall : {false, true}) {
+        SCOPED_TRACE(onBall ? "the ball's layer" : "the gate's layer");
+        std::vector<std::string> log;
+        World world;
+        PhysicsWorld::of(world).setLayersCollide(0, 1, false);
+        Object& gate = makeGate(world, "Gate", 0.0f);
+        gate.addComponent<ContactLog>(log, "gate");
+        auto& box = *gate.getComponent<BoxCollider>();
+        Object& ball = world.createObject("Ball");
+        makeBody(ball);
+        auto& sphere = ball.addComponent<SphereCollider>();
+        sphere.radius = 0.5f;
+        (onBall ? static_cast<Collider&>(sphere) : box).layer = 1;
+        stepFrames(world, 30);
+        EXPECT_TRUE(log.empty());
+        (onBall ? static_cast<Collider&>(sphere) : box).layer = 0;
+        stepFrames(world, 3);
+        EXPECT_EQ(log, (std::vector<std::string>{"gate:trigger:Ball"}));
+    }
+}
+
 }  // namespace
 }  // namespace throng::test
