@@ -11,6 +11,10 @@
 
 namespace throng {
 
+// The frame loop walks thousands of objects; the flags at the end of the
+// class keep one within five cache lines on 64-bit builds.
+static_assert(sizeof(void*) != 8 || sizeof(Object) <= 320, "an Object outgrew five cache lines");
+
 namespace {
 std::atomic<uint64_t> componentListChangeCount{0};
 }  // namespace

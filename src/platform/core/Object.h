@@ -209,19 +209,22 @@ private:
     Vec3 localScale_{1.0f};
     mutable Mat4 worldMatrix_{1.0f};
     mutable Quat worldRot_{1, 0, 0, 0};
-    mutable bool worldDirty_ = true;
-    mutable bool rotationDirty_ = true;  // worldRot_ is stale while the matrix is not
     mutable uint64_t worldVersion_ = 0;
     uint64_t localStamp_ = 0, scaleStamp_ = 0;
     uint64_t componentsVersion_ = 0;
-
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool isTemplate_ = false;
-    bool constructing_ = false;  // built by a load or clone, callbacks not yet run
-    bool destroyPending_ = false;
-    std::size_t poolIndex_ = 0;
     uint64_t serial_ = 0;
+    uint32_t poolIndex_ = 0;
+
+    // The flags share the last word, the four read least as bits, so that an
+    // object fills five cache lines (320 bytes) and no more: the frame loop
+    // walks thousands of them.
+    mutable bool worldDirty_ = true;
+    mutable bool rotationDirty_ = true;  // worldRot_ is stale while the matrix is not
+    bool activeInHierarchy_ = false;
+    bool activeSelf_ : 1 = true;
+    bool isTemplate_ : 1 = false;
+    bool constructing_ : 1 = false;  // built by a load or clone, callbacks not yet run
+    bool destroyPending_ : 1 = false;
 };
 
 }  // namespace throng

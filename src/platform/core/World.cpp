@@ -319,7 +319,7 @@ Object& World::constructObject(std::string name, Scene* scene, Object* parent) {
     auto o = std::unique_ptr<Object>(new Object(*this, std::move(name), scene));
     Object* raw = o.get();
     raw->originScene_ = scene->name;
-    raw->poolIndex_ = pool_.size();
+    raw->poolIndex_ = static_cast<uint32_t>(pool_.size());
     raw->serial_ = ++objectsMade_;
     raw->constructing_ = true;
     pool_.push_back(std::move(o));
@@ -366,7 +366,7 @@ void World::moveToGraveyard(const std::vector<Object*>& tree) {
         graveyard_.push_back(std::move(pool_[i]));
         if (i != pool_.size() - 1) {
             pool_[i] = std::move(pool_.back());
-            pool_[i]->poolIndex_ = i;
+            pool_[i]->poolIndex_ = static_cast<uint32_t>(i);
         }
         pool_.pop_back();
     }
