@@ -54,16 +54,7 @@ list(REMOVE_ITEM GL_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/render/gl/W
 add_library(throng_gl STATIC ${GL_SOURCES})
 target_link_libraries(throng_gl PUBLIC throng_platform)
 target_compile_definitions(throng_gl PRIVATE THRONG_GLES)
-file(GLOB SHADER_SOURCES CONFIGURE_DEPENDS src/platform/render/gl/shaders/*.glsl)
-set(SHADER_HEADER ${CMAKE_CURRENT_BINARY_DIR}/generated/platform/render/gl/ShaderSources.h)
-list(JOIN SHADER_SOURCES "|" SHADER_SOURCE_LIST)
-add_custom_command(OUTPUT ${SHADER_HEADER}
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${SHADER_HEADER} -DSOURCES=${SHADER_SOURCE_LIST}
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedShaders.cmake
-    DEPENDS ${SHADER_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedShaders.cmake
-    COMMENT "Embedding the GLSL shaders" VERBATIM)
-target_sources(throng_gl PRIVATE ${SHADER_HEADER})
-target_include_directories(throng_gl PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
+throng_embed_shaders(throng_gl)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
     src/run/*.cpp src/crowd/*.cpp src/level_objects/*.cpp src/flow/*.cpp src/layout_toolkit/*.cpp src/game/*.cpp)
