@@ -156,11 +156,12 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 // and the tower on the stairs. Bullet's compound path walks the compound's
 // tree, makes a wrapper, an algorithm and a bounds test per child and a
 // manifold for each, all through virtual calls; this path does the same work
-// in one loop over the children with the same numbers: each child's
-// manifold while its bounds meet the box's, the sphere-box test as Bullet's
-// (the box's margin included), the same points and the same refresh, and
-// every child's contacts begun anew when a child comes or goes, as Bullet
-// does. A pair that pushes nothing keeps no manifold: only which children
+// in one loop over the children: each child's manifold while its bounds
+// meet the box's, the sphere-box test as Bullet's (the box's margin
+// included), the same points and the same refresh, and every child's
+// contacts begun anew when a child comes or goes, as Bullet does. Only the
+// order differs: new manifolds come in the children's order, not the
+// tree's. A pair that pushes nothing keeps no manifold, only which children
 // touch, for the contact entries.
 class SpheresOnStatic;
 
@@ -265,7 +266,8 @@ public:
             const btScalar radius = sphere->getRadius();
             const btVector3 extent(radius, radius, radius);
             // A child whose bounds leave the box's loses its contacts.
-            if (!shapesMayTouch(child, box) || !TestAabbAgainstAabb2(centre - extent, centre + extent, boxMin, boxMax)) {
+            if (!shapesMayTouch(child, box) ||
+                !TestAabbAgainstAabb2(centre - extent, centre + extent, boxMin, boxMax)) {
                 if (manifold) release(manifold);
                 continue;
             }
@@ -459,7 +461,11 @@ struct BulletWorld::Impl {
         r.rb->setActivationState(DISABLE_DEACTIVATION);
         r.rb->setFriction(0.0f);
         if (!dynamic) r.rb->setCollisionFlags(r.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        if (b.freezeRotation) r.rb->setAngularFactor(0.0f);
+        if (b.freezeRotation) {
+            // Nothing turns it, so no gyroscopic torque to work out.
+            r.rb->setAngularFactor(0.0f);
+            r.rb->setFlags(r.rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        }
         r.rb->setLinearFactor(btVector3(b.freezeX ? 0.0f : 1.0f, b.freezeY ? 0.0f : 1.0f, b.freezeZ ? 0.0f : 1.0f));
         if (!b.useGravity) r.rb->setFlags(r.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         if (r.trigObject) {
@@ -851,9 +857,9 @@ bool BulletWorld::finishBody(int body, const Vec3& velocity, const Vec3& force) 
     if (taken) {
         r.rb->setLinearVelocity(bt(velocity));
         if (force != Vec3(0.0f)) r.rb->applyCentralForce(bt(force));
-        impl_->dynamics.updateSingleAabb(r.rb.get());
     }
-    if (r.trigInWorld) impl_->dynamics.updateSingleAabb(r.trigObject.get());
+    // A body's objects never sleep, so the step itself brings their bounds
+    // to where they now are before it looks for pairs.
     return taken;
 }
 
