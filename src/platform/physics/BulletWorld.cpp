@@ -80,6 +80,9 @@ struct BodyRec {
     std::vector<int> solidKids, triggerKids;  // shape indexes, in compound order
     // Children heard, in each compound: [0] for trigger entries, [1] for collision ones.
     int solidHeard[2] = {0, 0}, triggersHeard[2] = {0, 0};
+    // Children that are not spheres, in each compound: while a compound has
+    // none, its pairs with static shapes take the spheres' own path.
+    int solidOthers = 0, triggersOthers = 0;
     bool rbInWorld = false, trigInWorld = false;
     bool solidMoved = false, triggersMoved = false;  // children changed since the last finishBody
     btVector3 syncedOrigin{0, 0, 0};
@@ -149,6 +152,217 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// A body's compound of spheres against a static box, the crowd on the ground
+// and the tower on the stairs. Bullet's compound path walks the compound's
+// tree, makes a wrapper, an algorithm and a bounds test per child and a
+// manifold for each, all through virtual calls; this path does the same work
+// in one loop over the children: each child's manifold while its bounds
+// meet the box's, the sphere-box test as Bullet's (the box's margin
+// included), the same points and the same refresh, and every child's
+// contacts begun anew when a child comes or goes, as Bullet does. Only the
+// order differs: new manifolds come in the children's order, not the
+// tree's. A pair that pushes nothing keeps no manifold, only which children
+// touch, for the contact entries.
+class SpheresOnStatic;
+
+struct SpheresRegistry {
+    std::vector<SpheresOnStatic*> live;
+    uint64_t step = 0;  // counts Bullet's steps
+};
+
+bool sphereBoxDistance(const btBoxShape& box, const btTransform& boxWorld, const btVector3& centre, btScalar radius,
+                       btScalar reach, btVector3& pointOnBox, btVector3& normal, btScalar& depth) {
+    const btVector3& half = box.getHalfExtentsWithoutMargin();
+    const btScalar margin = box.getMargin();
+    const btVector3 rel = boxWorld.invXform(centre);
+    btVector3 closest = rel;
+    closest.setX(btMax(-half.getX(), btMin(half.getX(), closest.getX())));
+    closest.setY(btMax(-half.getY(), btMin(half.getY(), closest.getY())));
+    closest.setZ(btMax(-half.getZ(), btMin(half.getZ(), closest.getZ())));
+    const btScalar touching = radius + margin;
+    const btScalar within = touching + reach;
+    normal = rel - closest;
+    const btScalar d2 = normal.length2();
+    if (d2 > within * within) return false;
+    btScalar distance;
+    if (d2 <= SIMD_EPSILON) {
+        // The centre is inside the box: out through the nearest face.
+        btScalar least = half.getX() - rel.getX();
+        closest = rel;
+        closest.setX(half.getX());
+        normal.setValue(1, 0, 0);
+        const auto face = [&](btScalar gap, int axis, btScalar sign) {
+            if (gap >= least) return;
+            least = gap;
+            closest = rel;
+            closest[axis] = sign * half[axis];
+            normal.setValue(0, 0, 0);
+            normal[axis] = sign;
+        };
+        face(half.getX() + rel.getX(), 0, -1);
+        face(half.getY() - rel.getY(), 1, 1);
+        face(half.getY() + rel.getY(), 1, -1);
+        face(half.getZ() - rel.getZ(), 2, 1);
+        face(half.getZ() + rel.getZ(), 2, -1);
+        distance = -least;
+    } else {
+        distance = normal.length();
+        normal /= distance;
+    }
+    pointOnBox = boxWorld(closest + normal * margin);
+    normal = boxWorld.getBasis() * normal;
+    depth = distance - touching;
+    return true;
+}
+
+class SpheresOnStatic final : public btActivatingCollisionAlgorithm {
+public:
+    SpheresOnStatic(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
+                    const btCollisionObjectWrapper* w1, bool compoundFirst, SpheresRegistry& registry)
+        : btActivatingCollisionAlgorithm(ci, w0, w1),
+          compoundFirst_(compoundFirst),
+          registry_(registry),
+          compound_((compoundFirst ? w0 : w1)->getCollisionObject()),
+          other_((compoundFirst ? w1 : w0)->getCollisionObject()) {
+        slot_ = registry_.live.size();
+        registry_.live.push_back(this);
+    }
+    ~SpheresOnStatic() override {
+        releaseAll();
+        SpheresOnStatic* last = registry_.live.back();
+        registry_.live[slot_] = last;
+        last->slot_ = slot_;
+        registry_.live.pop_back();
+    }
+
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                          const btDispatcherInfo&, btManifoldResult* out) override {
+        const btCollisionObjectWrapper* cw = compoundFirst_ ? w0 : w1;
+        const btCollisionObjectWrapper* ow = compoundFirst_ ? w1 : w0;
+        const auto* compound = static_cast<const btCompoundShape*>(cw->getCollisionShape());
+        const auto* box = static_cast<const btBoxShape*>(ow->getCollisionShape());
+        const btTransform& at = cw->getWorldTransform();
+        const btTransform& boxAt = ow->getWorldTransform();
+        touching_.clear();
+        seen_ = registry_.step;
+        const int n = compound->getNumChildShapes();
+        // As Bullet's compound path does: a child that came or went makes
+        // every child's contacts begin anew.
+        if (compound->getUpdateRevision() != revision_ || static_cast<int>(manifolds_.size()) != n) {
+            releaseAll();
+            manifolds_.assign(static_cast<std::size_t>(n), nullptr);
+            revision_ = compound->getUpdateRevision();
+        }
+        // A pair that pushes nothing needs only its touches.
+        const bool respond = m_dispatcher->needsResponse(compound_, other_);
+        if (!respond) releaseAll();
+        btVector3 boxMin, boxMax;
+        box->getAabb(boxAt, boxMin, boxMax);
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold*& manifold = manifolds_[static_cast<std::size_t>(i)];
+            const btCollisionShape* child = compound->getChildShape(i);
+            const auto* sphere = static_cast<const btSphereShape*>(child);
+            const btVector3 centre = at(compound->getChildTransform(i).getOrigin());
+            const btScalar radius = sphere->getRadius();
+            const btVector3 extent(radius, radius, radius);
+            // A child whose bounds leave the box's loses its contacts.
+            if (!shapesMayTouch(child, box) ||
+                !TestAabbAgainstAabb2(centre - extent, centre + extent, boxMin, boxMax)) {
+                if (manifold) release(manifold);
+                continue;
+            }
+            if (respond && !manifold) manifold = m_dispatcher->getNewManifold(compound_, other_);
+            const btScalar reach = manifold ? manifold->getContactBreakingThreshold() : kTouch;
+            btVector3 point, normal;
+            btScalar depth;
+            if (sphereBoxDistance(*box, boxAt, centre, radius, reach, point, normal, depth)) {
+                if (depth <= kTouch) touching_.push_back(i);
+                if (manifold) {
+                    out->setPersistentManifold(manifold);
+                    if (compoundFirst_)
+                        out->setShapeIdentifiersA(-1, i);
+                    else
+                        out->setShapeIdentifiersB(-1, i);
+                    out->addContactPoint(normal, point, depth);
+                }
+            }
+            if (manifold && manifold->getNumContacts()) {
+                out->setPersistentManifold(manifold);
+                out->refreshContactPoints();
+            }
+        }
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        for (btPersistentManifold* m : manifolds_)
+            if (m) manifolds.push_back(m);
+    }
+
+    const btCollisionObject* compound() const { return compound_; }
+    const btCollisionObject* other() const { return other_; }
+    bool responds() const { return m_dispatcher->needsResponse(compound_, other_); }
+    // The children that touched the other shape in the latest step (none
+    // if Bullet did not ask this pair in it).
+    std::span<const int> touching() const {
+        if (seen_ != registry_.step) return {};
+        return touching_;
+    }
+
+    // What the contact walk counts as touching.
+    static constexpr btScalar kTouch = 0.001f;
+
+private:
+    void release(btPersistentManifold*& m) {
+        m_dispatcher->releaseManifold(m);
+        m = nullptr;
+    }
+    void releaseAll() {
+        for (btPersistentManifold*& m : manifolds_)
+            if (m) release(m);
+    }
+
+    bool compoundFirst_;
+    SpheresRegistry& registry_;
+    std::size_t slot_ = 0;
+    const btCollisionObject* compound_;
+    const btCollisionObject* other_;
+    int revision_ = -1;
+    std::vector<btPersistentManifold*> manifolds_;  // each child's, while its bounds meet the box's
+    std::vector<int> touching_;
+    uint64_t seen_ = 0;
+};
+
+bool spheresOnly(const btCollisionObject* o) {
+    if (o->getUserIndex() != kBodySolid && o->getUserIndex() != kBodyTriggers) return false;
+    const auto* r = static_cast<const BodyRec*>(o->getUserPointer());
+    return (o->getUserIndex() == kBodySolid ? r->solidOthers : r->triggersOthers) == 0;
+}
+
+// Chooses the spheres' path for a body's compound of spheres against a
+// static box, and Bullet's compound path for anything else.
+struct SpheresOnStaticCreate : btCollisionAlgorithmCreateFunc {
+    SpheresRegistry* registry = nullptr;
+    btCollisionAlgorithmCreateFunc* fallback = nullptr;
+    bool compoundFirst = true;
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* w0,
+                                                   const btCollisionObjectWrapper* w1) override {
+        const btCollisionObjectWrapper* cw = compoundFirst ? w0 : w1;
+        const btCollisionObjectWrapper* ow = compoundFirst ? w1 : w0;
+        // Only whole objects: a compound inside a compound is Bullet's.
+        const bool whole = cw->getCollisionShape() == cw->getCollisionObject()->getCollisionShape() &&
+                           ow->getCollisionShape() == ow->getCollisionObject()->getCollisionShape();
+        if (!whole || !spheresOnly(cw->getCollisionObject()) || ow->getCollisionObject()->getUserIndex() != kStatic)
+            return fallback->CreateCollisionAlgorithm(ci, w0, w1);
+        void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SpheresOnStatic));
+        return new (mem) SpheresOnStatic(ci, w0, w1, compoundFirst, *registry);
+    }
+};
+
 }  // namespace
 
 struct BulletWorld::Impl {
@@ -165,6 +379,12 @@ struct BulletWorld::Impl {
         boxSphere.m_swapped = true;
         dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+        compoundBox.registry = boxCompound.registry = &spheres;
+        compoundBox.fallback = config.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+        boxCompound.fallback = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
+        boxCompound.compoundFirst = false;
+        dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &compoundBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &boxCompound);
         dispatcher.setNearCallback(nearCallback);
         // Static objects are asleep to Bullet, so its step leaves their
         // bounds alone; moveStatic updates them when one moves or grows.
@@ -185,6 +405,8 @@ struct BulletWorld::Impl {
     LayerFilter filter;
     btDefaultCollisionConfiguration config;
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
+    SpheresRegistry spheres;
+    SpheresOnStaticCreate compoundBox, boxCompound;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -239,7 +461,11 @@ struct BulletWorld::Impl {
         r.rb->setActivationState(DISABLE_DEACTIVATION);
         r.rb->setFriction(0.0f);
         if (!dynamic) r.rb->setCollisionFlags(r.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        if (b.freezeRotation) r.rb->setAngularFactor(0.0f);
+        if (b.freezeRotation) {
+            // Nothing turns it, so no gyroscopic torque to work out.
+            r.rb->setAngularFactor(0.0f);
+            r.rb->setFlags(r.rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        }
         r.rb->setLinearFactor(btVector3(b.freezeX ? 0.0f : 1.0f, b.freezeY ? 0.0f : 1.0f, b.freezeZ ? 0.0f : 1.0f));
         if (!b.useGravity) r.rb->setFlags(r.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         if (r.trigObject) {
@@ -313,8 +539,24 @@ struct BulletWorld::Impl {
         if (p.heard & kHearsCollisions) counts[1] += sign;
     }
 
+    // A compound's count of children that are not spheres, +1 as one joins,
+    // -1 as it leaves. Crossing zero changes which path its pairs with
+    // static shapes take, so Bullet is made to choose again at the next
+    // step (their contacts begin anew; the touching pairs are kept here).
+    void countOthers(const Proxy& p, int sign) {
+        if (!p.body || p.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) return;
+        int& others = p.trigger ? p.body->triggersOthers : p.body->solidOthers;
+        const bool before = others == 0;
+        others += sign;
+        if (before == (others == 0)) return;
+        btCollisionObject* o = p.trigger ? p.body->trigObject.get() : p.body->rb.get();
+        if (o && o->getBroadphaseHandle())
+            dynamics.getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);
+    }
+
     void unplace(Proxy& p) {
         countHeard(p, -1);
+        countOthers(p, -1);
         if (BodyRec* r = p.body) {
             auto& kids = p.trigger ? r->triggerKids : r->solidKids;
             btCompoundShape& compound = p.trigger ? r->triggers : r->solid;
@@ -371,6 +613,16 @@ struct BulletWorld::Impl {
         return -1;
     }
 
+    void addTouch(int a, int b) {
+        const Proxy& pa = proxy(a);
+        const Proxy& pb = proxy(b);
+        // Two shapes of one body never report each other.
+        if (pa.body && pa.body == pb.body) return;
+        const uint64_t key = pairKey(pa.key, pb.key);
+        if (!now.empty() && now.back().key == key) return;
+        now.push_back(pa.key < pb.key ? Touch{key, a, b} : Touch{key, b, a});
+    }
+
     // Every touching point of every manifold, gathered and sorted by key once
     // (a pair has many points, a compound pair many manifolds), then walked
     // beside the previous step's sorted keys.
@@ -387,13 +639,16 @@ struct BulletWorld::Impl {
                 const int a = shapeAt(o0, pt.m_index0);
                 const int b = shapeAt(o1, pt.m_index1);
                 if (a < 0 || b < 0 || a == b) continue;
-                const Proxy& pa = proxy(a);
-                const Proxy& pb = proxy(b);
-                // Two shapes of one body never report each other.
-                if (pa.body && pa.body == pb.body) continue;
-                const uint64_t key = pairKey(pa.key, pb.key);
-                if (!now.empty() && now.back().key == key) continue;
-                now.push_back(pa.key < pb.key ? Touch{key, a, b} : Touch{key, b, a});
+                addTouch(a, b);
+            }
+        }
+        // A pair of the spheres' path that pushes nothing keeps no manifold.
+        for (const SpheresOnStatic* pair : spheres.live) {
+            if (pair->responds()) continue;
+            const int b = shapeAt(pair->other(), -1);
+            for (const int child : pair->touching()) {
+                const int a = shapeAt(pair->compound(), child);
+                if (a >= 0 && b >= 0 && a != b) addTouch(a, b);
             }
         }
         std::sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
@@ -495,6 +750,7 @@ void BulletWorld::placeInBody(int shape, int body, bool trigger, const Pose& pos
     compound.addChildShape(p.lastChild, p.shape.get());
     kids.push_back(shape);
     Impl::countHeard(p, +1);
+    impl_->countOthers(p, +1);
     impl_->ensureBodyObjects(r);
 }
 
@@ -601,13 +857,16 @@ bool BulletWorld::finishBody(int body, const Vec3& velocity, const Vec3& force) 
     if (taken) {
         r.rb->setLinearVelocity(bt(velocity));
         if (force != Vec3(0.0f)) r.rb->applyCentralForce(bt(force));
-        impl_->dynamics.updateSingleAabb(r.rb.get());
     }
-    if (r.trigInWorld) impl_->dynamics.updateSingleAabb(r.trigObject.get());
+    // A body's objects never sleep, so the step itself brings their bounds
+    // to where they now are before it looks for pairs.
     return taken;
 }
 
-void BulletWorld::step(float seconds) { impl_->dynamics.stepSimulation(seconds, 0, seconds); }
+void BulletWorld::step(float seconds) {
+    ++impl_->spheres.step;
+    impl_->dynamics.stepSimulation(seconds, 0, seconds);
+}
 
 bool BulletWorld::solvedMotion(int body, Vec3& moved, Quat& rotation, Vec3& velocity) const {
     const BodyRec& r = impl_->body(body);

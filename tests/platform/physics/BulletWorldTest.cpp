@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -379,6 +380,95 @@ TEST(BulletWorld, ABodysSettingsChangedAfterItJoinedTakeEffect) {
         else
             EXPECT_LT(y, 10.0f);
     }
+}
+
+// A body's compound of spheres against static boxes is answered by a path of
+// its own; with any other child in the compound, Bullet's compound path
+// answers. Both must give the same motion and the same entries: here a
+// crowd falls onto the ground and a step, or sweeps through them, once with
+// spheres only and once with a speck of a box among them, on a layer kept
+// apart from everything, that turns the compound over to Bullet's path.
+TEST(BulletWorld, ACrowdOfSpheresOnBoxesMovesAndEntersAsBulletsCompoundPathHasIt) {
+    const struct {
+        const char* name;
+        bool kinematic;
+    } cases[] = {{"falling onto them", false}, {"swept through them", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Run {
+            std::vector<Pairs> entered;
+            std::vector<Vec3> places;
+        };
+        const auto run = [&c](bool withSpeck) {
+            Rig rig;
+            rig.layers.set(5, 0, false);
+            const int ground = rig.box();
+            rig.bullet.placeStatic(ground, false, at(Vec3(0, -0.5f, 0)), Vec3(20, 0.5f, 20));
+            const int step = rig.box();
+            rig.bullet.placeStatic(step, false, Pose{Vec3(1, 0.2f, 0), glm::angleAxis(0.3f, Vec3(0, 1, 0))},
+                                   Vec3(1, 0.3f, 1));
+            Settings s;
+            s.freezeRotation = true;
+            s.kinematic = c.kinematic;
+            // Falling, it lands clear of the step on all its spheres at once;
+            // swept, they sink into the ground by a little and pass the step.
+            const int body = rig.body(s, c.kinematic ? Vec3(-3, 0.28f, 0) : Vec3(-8, 0.9f, 0));
+            if (c.kinematic) rig.bodies[0].velocity = Vec3(3, 0, 0);
+            for (int i = 0; i < 12; ++i) {
+                const float a = 0.52f * static_cast<float>(i);
+                const Vec3 place(std::cos(a) * 0.2f * static_cast<float>(i), 0,
+                                 std::sin(a) * 0.2f * static_cast<float>(i));
+                rig.bullet.placeInBody(rig.sphere(), body, false, at(place), Vec3(0.3f));
+            }
+            if (withSpeck) {
+                const int speck = rig.bullet.addShape(BulletWorld::ShapeKind::Box, ++rig.nextKey, 5);
+                rig.bullet.placeInBody(speck, body, false, at(Vec3(0.0f)), Vec3(0.01f));
+            }
+            Run r;
+            for (int i = 0; i < 60; ++i) {
+                if (c.kinematic) rig.bodies[0].pose.position += rig.bodies[0].velocity * kStep;
+                r.entered.push_back(rig.step());
+                r.places.push_back(rig.bodies[0].pose.position);
+            }
+            return r;
+        };
+        const Run own = run(false), bullets = run(true);
+        std::size_t entries = 0;
+        for (std::size_t i = 0; i < own.entered.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "step " << i);
+            EXPECT_EQ(own.entered[i], bullets.entered[i]);
+            entries += own.entered[i].size();
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(own.places[i][k], bullets.places[i][k], 1e-5f) << "axis " << k;
+        }
+        // Every sphere met the ground, and swept, some met the step too.
+        EXPECT_GE(entries, c.kinematic ? 15u : 12u);
+    }
+}
+
+// A child that is no sphere joining a compound, or leaving it, moves the
+// compound's pairs from one path to the other: the pairs that touch go on
+// touching without entering again, and the body stays where it rests.
+TEST(BulletWorld, AChildThatIsNoSphereMovesTheCompoundBetweenThePathsWithoutNewEntries) {
+    Rig rig;
+    const int ground = rig.box();
+    rig.bullet.placeStatic(ground, false, at(Vec3(0, -0.5f, 0)), Vec3(20, 0.5f, 20));
+    Settings s;
+    s.freezeRotation = true;
+    const int body = rig.body(s, Vec3(0, 0.5f, 0));
+    const int left = rig.sphere(), right = rig.sphere();
+    rig.bullet.placeInBody(left, body, false, at(Vec3(-1, 0, 0)), Vec3(0.5f));
+    rig.bullet.placeInBody(right, body, false, at(Vec3(1, 0, 0)), Vec3(0.5f));
+    EXPECT_EQ(rig.step(), (Pairs{{ground, left}, {ground, right}}));
+    for (int i = 0; i < 30; ++i) EXPECT_TRUE(rig.step().empty());
+    const float rest = rig.bodies[0].pose.position.y;
+
+    const int block = rig.box();
+    rig.bullet.placeInBody(block, body, false, at(Vec3(0, 1, 0)), Vec3(0.25f));  // above the ground
+    for (int i = 0; i < 30; ++i) EXPECT_TRUE(rig.step().empty()) << "with the block, step " << i;
+    EXPECT_NEAR(rig.bodies[0].pose.position.y, rest, 0.01f);
+    rig.bullet.removeShape(block);
+    for (int i = 0; i < 30; ++i) EXPECT_TRUE(rig.step().empty()) << "without it, step " << i;
+    EXPECT_NEAR(rig.bodies[0].pose.position.y, rest, 0.01f);
 }
 
 }  // namespace
