@@ -148,16 +148,22 @@ void World::runFrame(double dt) {
 }
 
 void World::endFrame() {
+    // The ones not yet due close up in place, in their order: a frame with
+    // timed destructions waiting (effects that go after a while) makes no
+    // new list. Destroying without a delay only marks the object, so the
+    // list does not change under the loop.
     if (!delayedDestroy_.empty()) {
-        std::vector<Delayed> keep;
-        for (auto& d : delayedDestroy_) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < delayedDestroy_.size(); ++i) {
+            Delayed& d = delayedDestroy_[i];
             if (time_ + RoutineScheduler::kTimeTolerance >= d.at) {
                 if (Object* o = d.object.get()) destroy(*o);
             } else {
-                keep.push_back(std::move(d));
+                if (kept != i) delayedDestroy_[kept] = std::move(d);
+                ++kept;
             }
         }
-        delayedDestroy_ = std::move(keep);
+        delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(kept), delayedDestroy_.end());
     }
     // onDestroy callbacks may ask for more destructions; those happen now too.
     while (!pendingDestroy_.empty()) {
@@ -307,7 +313,9 @@ void World::markSurvivesLoads(Object& o) {
     for (Object* t : tree) t->scene_ = survivors_;
 }
 
+// Asked only by what takes an object out of its list.
 std::vector<Object*>& World::siblingsOf(const Object& o) {
+    noteHierarchyChange();
     if (o.parent_) return o.parent_->children_;
     THRONG_ASSERT(o.scene_, "a root object belongs to a scene");
     return o.scene_->roots;
@@ -324,6 +332,7 @@ Object& World::constructObject(std::string name, Scene* scene, Object* parent) {
     raw->constructing_ = true;
     pool_.push_back(std::move(o));
     raw->parent_ = parent;
+    noteHierarchyChange();
     if (parent)
         parent->children_.push_back(raw);
     else
