@@ -1,11 +1,24 @@
 #include "crowd/CirclePositioner.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "crowd/TransformExtensions.h"
 #include "platform/core/World.h"
 
 using namespace throng;
+
+namespace {
+bool sameBytes(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+}  // namespace
+
+bool CirclePositioner::sameBits(float a, float b) { return sameBytes(&a, &b, sizeof a); }
+bool CirclePositioner::sameBits(const Vec3& a, const Vec3& b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+bool CirclePositioner::sameBits(const Quat& a, const Quat& b) {
+    return sameBits(a.w, b.w) && sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
 
 void CirclePositioner::describe(Table<CirclePositioner>& t) {
     t.runInEditor();
@@ -147,6 +160,24 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
         random.skip(7ull * places);
     }
 
+    // Without random parts the angles of the places depend on the start and
+    // the step alone, and the crowd keeps its count most frames: the sines
+    // and cosines of the last ring are used again while both are the same,
+    // bit for bit. A fixed rotation (or none at all) is the same for every
+    // place then, so it is made once.
+    if (noRandom && !(sameBits(S, trigStep_) && sameBits(a0, trigStart_))) {
+        trig_.clear();
+        trigStep_ = S;
+        trigStart_ = a0;
+    }
+    Quat sameTurn(1.0f, 0.0f, 0.0f, 0.0f);
+    const bool oneTurn = noRandom && m_OrientationType != OrientationType::Dynamic &&
+                         m_OrientationType != OrientationType::None &&
+                         m_OrientationType != OrientationType::Incremental;
+    if (oneTurn)
+        sameTurn =
+            vec::fromEuler(m_OrientationType == OrientationType::Fixed ? OrientationValue + Vec3(0.0f) : Vec3(0.0f));
+
     for (int i = 0; i < n; ++i) {
         // Seven draws per child in a fixed order, bounds of 0 included, so a
         // seed lays out the same ring whatever the settings: j, then each
@@ -167,9 +198,24 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
 
         // One sine and cosine of the half angle give both the place on the
         // ring and the turn about the vertical axis.
-        const float hs = std::sin(theta * kHalfRadians), hc = std::cos(theta * kHalfRadians);
-        const float sinT = 2.0f * hs * hc, cosT = hc * hc - hs * hs;
+        const auto k = static_cast<std::size_t>(i);
+        Trig t;
+        if (noRandom && k < trig_.size()) {
+            t = trig_[k];
+        } else {
+            t.hs = std::sin(theta * kHalfRadians);
+            t.hc = std::cos(theta * kHalfRadians);
+            t.sinT = 2.0f * t.hs * t.hc;
+            t.cosT = t.hc * t.hc - t.hs * t.hs;
+            if (noRandom) trig_.push_back(t);
+        }
+        const float hs = t.hs, hc = t.hc, sinT = t.sinT, cosT = t.cosT;
         positions.push_back(c + Vec3(r * sinT, 0.0f, r * cosT) + P);
+
+        if (oneTurn) {
+            rotations.push_back(sameTurn);
+            continue;
+        }
 
         switch (m_OrientationType) {
             case OrientationType::Dynamic:
@@ -200,14 +246,27 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
     return positions;
 }
 
+// A child already where the ring puts it is left alone: setting the same
+// place again would only mark its subtree's transforms to be composed anew,
+// into the same matrices, and every cache of them to be checked again. A
+// rotation is normalised as it is set, so it is known to be where it would
+// go only when the same quaternion was set on the same child last time and
+// the child still has what that gave.
 void CirclePositioner::ApplyPositioning() {
     const std::vector<Object*>& list = Children();
     CreatePositions();
     if (!layoutComplete_) return;
     const std::size_t count = std::min(list.size(), positions.size());
+    if (applied_.size() < count) applied_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        list[i]->setLocalPosition(positions[i]);
-        list[i]->setLocalRotation(rotations[i]);
+        Object& child = *list[i];
+        if (!sameBits(child.localPosition(), positions[i])) child.setLocalPosition(positions[i]);
+        Applied& a = applied_[i];
+        if (a.object == &child && a.serial == child.serial() && sameBits(a.given, rotations[i]) &&
+            sameBits(a.result, child.localRotation()))
+            continue;
+        child.setLocalRotation(rotations[i]);
+        a = {&child, child.serial(), rotations[i], child.localRotation()};
     }
 }
 

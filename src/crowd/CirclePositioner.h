@@ -9,6 +9,7 @@
 // has none.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "crowd/IPositionable.h"
@@ -88,6 +89,26 @@ private:
     // False when None orientation ran out of children to take rotations
     // from; such a layout is not applied.
     bool layoutComplete_ = true;
+
+    // The half angles' sines and cosines of the places of a ring without
+    // random parts, for the start and step they were made with.
+    struct Trig {
+        float hs = 0, hc = 0, sinT = 0, cosT = 0;
+    };
+    std::vector<Trig> trig_;
+    float trigStep_ = std::numeric_limits<float>::quiet_NaN();
+    float trigStart_ = std::numeric_limits<float>::quiet_NaN();
+    // Per place: the rotation last set on its child and what the child had
+    // after it.
+    struct Applied {
+        const throng::Object* object = nullptr;
+        uint64_t serial = 0;
+        throng::Quat given{1, 0, 0, 0}, result{1, 0, 0, 0};
+    };
+    std::vector<Applied> applied_;
+    static bool sameBits(float a, float b);
+    static bool sameBits(const throng::Vec3& a, const throng::Vec3& b);
+    static bool sameBits(const throng::Quat& a, const throng::Quat& b);
 };
 
 template <>

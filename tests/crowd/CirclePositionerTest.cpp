@@ -228,6 +228,59 @@ TEST(CircleRing, EachChildTakesSevenDrawsInAFixedOrderWhateverTheBounds) {
     }
 }
 
+// A ring laid out again after a change matches a ring laid out once with
+// the new settings, exactly: its kept angles and rotations are made anew
+// when they no longer hold, and a child moved by something else is put back.
+TEST(CircleRing, ALayoutAfterAChangeIsTheLayoutOfAFreshRing) {
+    const auto layOut = [](int children, float radius, Orientation orientation) {
+        Ring fresh(children, radius);
+        fresh.positioner->m_OrientationType = orientation;
+        fresh.positioner->OrientationValue = Vec3(0, 180, 0);
+        fresh.positioner->ApplyPositioning();
+        std::vector<std::pair<Vec3, Quat>> out;
+        for (int i = 0; i < children; ++i)
+            out.emplace_back(fresh.child(i).localPosition(), fresh.child(i).localRotation());
+        return out;
+    };
+    for (Orientation orientation : {Orientation::Fixed, Orientation::Dynamic, Orientation::Incremental}) {
+        SCOPED_TRACE(static_cast<int>(orientation));
+        Ring ring(3, 2);
+        ring.positioner->m_OrientationType = orientation;
+        ring.positioner->OrientationValue = Vec3(0, 180, 0);
+        const auto expectLike = [&ring](const std::vector<std::pair<Vec3, Quat>>& want, const char* step) {
+            SCOPED_TRACE(step);
+            ASSERT_EQ(ring.positioner->object().childCount(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                EXPECT_EQ(ring.child(static_cast<int>(i)).localPosition(), want[i].first) << i;
+                EXPECT_EQ(ring.child(static_cast<int>(i)).localRotation(), want[i].second) << i;
+            }
+        };
+        ring.positioner->ApplyPositioning();
+        expectLike(layOut(3, 2, orientation), "first");
+
+        ring.child(1).setLocalPosition(Vec3(5, 5, 5));
+        ring.child(2).setLocalRotation(yaw(33));
+        ring.positioner->ApplyPositioning();
+        expectLike(layOut(3, 2, orientation), "children moved by something else");
+
+        ring.collider->radius = 3;
+        ring.positioner->ApplyPositioning();
+        expectLike(layOut(3, 3, orientation), "a wider ring");
+
+        ring.world.createObject("Child", &ring.positioner->object());
+        ring.positioner->ApplyPositioning();
+        expectLike(layOut(4, 3, orientation), "one child more");
+
+        // A random step draws its own angles; the ring without one after it
+        // is the plain ring again.
+        ring.positioner->RandomCirclePositionOffset = 0.5f;
+        ring.positioner->ApplyPositioning();
+        ring.positioner->RandomCirclePositionOffset = 0;
+        ring.positioner->ApplyPositioning();
+        expectLike(layOut(4, 3, orientation), "random parts and back");
+    }
+}
+
 TEST(CircleRing, OnlyAnEnabledRealtimePositionerMovesTheChildrenEachFrame) {
     Ring ring(2, 2);
     ring.world.runFrame(kFrameDt);

@@ -148,16 +148,22 @@ void World::runFrame(double dt) {
 }
 
 void World::endFrame() {
+    // The ones not yet due close up in place, in their order: a frame with
+    // timed destructions waiting (effects that go after a while) makes no
+    // new list. Destroying without a delay only marks the object, so the
+    // list does not change under the loop.
     if (!delayedDestroy_.empty()) {
-        std::vector<Delayed> keep;
-        for (auto& d : delayedDestroy_) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < delayedDestroy_.size(); ++i) {
+            Delayed& d = delayedDestroy_[i];
             if (time_ + RoutineScheduler::kTimeTolerance >= d.at) {
                 if (Object* o = d.object.get()) destroy(*o);
             } else {
-                keep.push_back(std::move(d));
+                if (kept != i) delayedDestroy_[kept] = std::move(d);
+                ++kept;
             }
         }
-        delayedDestroy_ = std::move(keep);
+        delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(kept), delayedDestroy_.end());
     }
     // onDestroy callbacks may ask for more destructions; those happen now too.
     while (!pendingDestroy_.empty()) {
