@@ -4,6 +4,11 @@
 // and built, then thrown away (SceneLoader::checkPath), as `--level` does.
 // The per-object figure should stay the same across sizes and depths:
 // loading is linear in the file.
+// Then the game's own scenes as the session loads them: the core scene and
+// levels 1 to 5 into a new world (every file read and parsed for the first
+// time, every template built), and a level loaded again in place of the one
+// before (the documents and templates kept), each load followed by a frame
+// that frees the level it replaced.
 //
 //   ./throng bench runs it after the frame loop (alone: build/release/throng_loading_bench)
 
@@ -14,10 +19,13 @@
 #include <fstream>
 #include <string>
 
+#include "app/Session.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 
 namespace {
 
@@ -119,6 +127,34 @@ void BM_LoadNested(benchmark::State& state) {
     runLoad(state, chains(chainCount, depth), chainCount * depth);
 }
 BENCHMARK(BM_LoadNested)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// A frame of no time: the replaced level's objects are freed at its end,
+// and no level's clock moves.
+void loadAndFrame(throng::World& world, int buildIndex) {
+    throng::SceneManager::find(world)->loadScene(buildIndex);
+    world.runFrame(0);
+}
+
+void BM_LoadGameScenesFirstTime(benchmark::State& state) {
+    throng::log().set_level(spdlog::level::warn);
+    for (auto _ : state) {
+        app::Session session(app::defaultAssetsFolder());
+        for (int i = 0; i <= 5; ++i) loadAndFrame(session.world, i);
+    }
+}
+BENCHMARK(BM_LoadGameScenesFirstTime)->Unit(benchmark::kMillisecond);
+
+void BM_LoadGameLevelAgain(benchmark::State& state) {
+    throng::log().set_level(spdlog::level::warn);
+    app::Session session(app::defaultAssetsFolder());
+    for (int i = 0; i <= 5; ++i) loadAndFrame(session.world, i);
+    int level = 1;
+    for (auto _ : state) {
+        loadAndFrame(session.world, level);
+        level = level % 5 + 1;
+    }
+}
+BENCHMARK(BM_LoadGameLevelAgain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

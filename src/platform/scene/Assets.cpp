@@ -1,7 +1,11 @@
 #include "platform/scene/Assets.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "platform/core/JsonRead.h"
 
@@ -25,6 +29,26 @@ std::string hexByte(unsigned char c) {
     return std::string("\\x") + digits[c >> 4] + digits[c & 15];
 }
 
+// Whether `root` (canonical) is still a folder and not a link, and `rel`
+// (lexically normal, without "..") names an existing file or folder below it
+// through folders that are not links either: then `root / rel` is the
+// canonical path itself, as weakly_canonical would give it.
+bool plainBelow(const fs::path& root, const fs::path& rel) {
+    if (rel.empty()) return false;
+    struct stat st;
+    std::string at = root.native();
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    for (const auto& part : rel) {
+        const std::string& name = part.native();
+        if (name.empty() || name == "." || name == "..") return false;
+        if (!S_ISDIR(st.st_mode)) return false;  // a name below a file
+        at += '/';
+        at += name;
+        if (::lstat(at.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string shownName(std::string_view name) {
@@ -46,7 +70,12 @@ Assets::Assets(const fs::path& root) {
     fs::path full = fs::absolute(root, ec);
     if (ec) full = root;
     root_ = fs::weakly_canonical(full, ec);
-    if (ec) root_ = full.lexically_normal();
+    if (ec) {
+        root_ = full.lexically_normal();
+        return;
+    }
+    // Only a folder that exists came out of that with every link resolved.
+    canonicalRoot_ = fs::is_directory(root_, ec);
 }
 
 fs::path Assets::resolve(std::string_view relative) const {
@@ -68,6 +97,11 @@ fs::path Assets::resolve(std::string_view relative) const {
                              " characters; a file or folder name is at most " + std::to_string(kNameLimit));
     fs::path norm = p.lexically_normal();
     if (!norm.empty() && *norm.begin() == "..") throw AssetError(shownName(text) + " leaves the assets folder");
+    // The common case, a file reached through plain folders: root_ is
+    // canonical already, so the path needs no resolving, and asking the
+    // system about the folder and each name below it is enough to know
+    // that. Anything else (a link, a missing name, "."), is resolved whole.
+    if (canonicalRoot_ && plainBelow(root_, norm)) return root_ / norm;
     // The error_code form: the system may still refuse the path (a link loop,
     // a folder that cannot be searched), and that is the path's problem to
     // report, not a reason to stop the game.
@@ -81,12 +115,29 @@ fs::path Assets::resolve(std::string_view relative) const {
 
 namespace {
 
+// Read in one go into a string of the file's size: every load reads its
+// scene file again to see whether it changed.
 std::string readText(const fs::path& full, const std::string& shownAs) {
-    std::ifstream in(full, std::ios::binary);
-    if (!in) throw AssetError(shownAs + ": cannot open the file (does it exist?)");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return std::move(ss).str();
+    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw AssetError(shownAs + ": cannot open the file (does it exist?)");
+    struct stat st;
+    std::string text;
+    // One byte more than the file holds, so the read that finds the end
+    // needs no room made for it.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        text.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        // A file that grew since fstat (or tells no size) is read to its end all the same.
+        if (got == text.size()) text.resize(std::max<std::size_t>(4096, text.size() * 2));
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the end, or a file that cannot be read (a folder): what came so far
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return text;
 }
 
 nlohmann::ordered_json parseText(const std::string& text, const std::string& shownAs) {

@@ -58,6 +58,7 @@ private:
         uint64_t lastUse = 0;
     };
     std::filesystem::path root_;
+    bool canonicalRoot_ = false;                // an existing folder, reached through no link
     mutable std::map<std::string, Kept> kept_;  // by resolved path
     mutable std::size_t keptBytes_ = 0;
     mutable uint64_t uses_ = 0;

@@ -51,6 +51,75 @@ const std::set<std::string> kObjectKeys = {"name",     "id",    "active", "templ
                                            "position", "euler", "scale",  "components", "children"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 
+// An object entry's known keys, found in one pass over its entries: a level
+// asks each entry for a dozen keys, and an ordered object answers each by a
+// walk over its keys.
+struct ObjectKeys {
+    const Json* name = nullptr;
+    const Json* id = nullptr;
+    const Json* active = nullptr;
+    const Json* isTemplate = nullptr;
+    const Json* instance = nullptr;
+    const Json* position = nullptr;
+    const Json* euler = nullptr;
+    const Json* scale = nullptr;
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    bool unknown = false;  // a key outside kObjectKeys
+
+    explicit ObjectKeys(const Json& j) {
+        using namespace std::string_view_literals;
+        for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+            const std::string_view k = key;
+            const Json* v = &value;
+            if (k == "name"sv)
+                name = v;
+            else if (k == "id"sv)
+                id = v;
+            else if (k == "active"sv)
+                active = v;
+            else if (k == "template"sv)
+                isTemplate = v;
+            else if (k == "instance"sv)
+                instance = v;
+            else if (k == "position"sv)
+                position = v;
+            else if (k == "euler"sv)
+                euler = v;
+            else if (k == "scale"sv)
+                scale = v;
+            else if (k == "components"sv)
+                components = v;
+            else if (k == "children"sv)
+                children = v;
+            else
+                unknown = true;
+        }
+    }
+};
+
+struct ComponentKeys {
+    const Json* type = nullptr;
+    const Json* enabled = nullptr;
+    const Json* fields = nullptr;
+    bool unknown = false;  // a key outside kComponentKeys
+
+    explicit ComponentKeys(const Json& j) {
+        using namespace std::string_view_literals;
+        for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+            const std::string_view k = key;
+            if (k == "type"sv)
+                type = &value;
+            else if (k == "enabled"sv)
+                enabled = &value;
+            else if (k == "fields"sv)
+                fields = &value;
+            else
+                unknown = true;
+        }
+    }
+};
+
 // An object may sit at most this deep (a root is at depth 1), counting the
 // objects an instance brings from its template: every walk over a tree may
 // then recurse without a thought for the stack.
@@ -279,9 +348,9 @@ private:
         problems.push_back(placeText(where, field) + ": " + what);
     }
 
-    bool readVec3(const Json& j, const char* key, Vec3& out, const Place* where) {
-        if (!j.contains(key)) return false;
-        const Json& v = j[key];
+    bool readVec3(const Json* given, const char* key, Vec3& out, const Place* where) {
+        if (!given) return false;
+        const Json& v = *given;
         if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
             problem(where, key, "expected [x, y, z] numbers, got " + detail::jsonKind(v));
             return false;
@@ -301,16 +370,17 @@ private:
         }
         // "instance": a copy of a template file, with this entry's keys laid
         // over it (its components' fields patched, more children added).
+        const ObjectKeys keys(j);
         const Object* original = nullptr;
-        const bool isInstance = j.contains("instance");
+        const bool isInstance = keys.instance != nullptr;
         if (isInstance) {
-            if (!j["instance"].is_string()) {
+            if (!keys.instance->is_string()) {
                 problem(&entry, "instance", "expected a template file name such as \"runner.json\"");
             } else {
                 current_ = &entry;
                 currentField_ = "instance";
                 try {
-                    original = loadTemplateFile(j["instance"].get<std::string>());
+                    original = loadTemplateFile(keys.instance->get_ref<const std::string&>());
                 } catch (const FieldError& e) {
                     problem(&entry, "instance", e.what());
                 }
@@ -324,14 +394,13 @@ private:
             }
         }
         std::string name;
-        if (j.contains("name") && j["name"].is_string() && !j["name"].get<std::string>().empty()) {
-            name = j["name"].get<std::string>();
-        } else if (original && !j.contains("name")) {
+        if (keys.name && keys.name->is_string() && !keys.name->get_ref<const std::string&>().empty()) {
+            name = keys.name->get_ref<const std::string&>();
+        } else if (original && !keys.name) {
             name = original->name();
         } else {
             // An instance that failed is reported on its "instance" already.
-            if (!isInstance || j.contains("name"))
-                problem(&entry, "name", "every object needs a non-empty \"name\" text");
+            if (!isInstance || keys.name) problem(&entry, "name", "every object needs a non-empty \"name\" text");
             name = entry.segment;
         }
         Object* o = nullptr;
@@ -344,52 +413,53 @@ private:
         // Its segment of the path: the second and later of a name carry their index.
         const int k = counts[o->name()]++;
         places_.push_back(Place{parentPlace, k ? o->name() + "[" + std::to_string(k) + "]" : o->name()});
-        return fillObject(j, *o, original != nullptr, &places_.back(), depth);
+        return fillObject(j, keys, *o, original != nullptr, &places_.back(), depth);
     }
 
     // `instance`: the object is a copy of a template, whose components the
     // entry patches.
-    Object* fillObject(const Json& j, Object& o, bool instance, const Place* path, int depth) {
+    Object* fillObject(const Json& j, const ObjectKeys& keys, Object& o, bool instance, const Place* path, int depth) {
         const std::string& name = o.name();
         if (name.find('/') != std::string::npos) problem(path, "name", "a name may not contain '/'");
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!kObjectKeys.count(it.key()))
-                problem(path, "",
-                        "unknown key '" + it.key() +
-                            "' (an object has name, id, active, template, instance, position, euler, "
-                            "scale, components, children)");
-        if (j.contains("id")) {
-            if (!j["id"].is_string())
+        if (keys.unknown)
+            for (auto it = j.begin(); it != j.end(); ++it)
+                if (!kObjectKeys.count(it.key()))
+                    problem(path, "",
+                            "unknown key '" + it.key() +
+                                "' (an object has name, id, active, template, instance, position, euler, "
+                                "scale, components, children)");
+        if (keys.id) {
+            if (!keys.id->is_string())
                 problem(path, "id", "expected a text");
-            else if (!ids_.emplace(j["id"].get<std::string>(), &o).second)
-                problem(path, "id", "the id '" + j["id"].get<std::string>() + "' is used twice");
+            else if (!ids_.emplace(keys.id->get_ref<const std::string&>(), &o).second)
+                problem(path, "id", "the id '" + keys.id->get_ref<const std::string&>() + "' is used twice");
         }
-        if (j.contains("active")) {
-            if (j["active"].is_boolean())
-                o.activeSelf_ = j["active"].get<bool>();
+        if (keys.active) {
+            if (keys.active->is_boolean())
+                o.activeSelf_ = keys.active->get<bool>();
             else
-                problem(path, "active", "expected true or false, got " + detail::jsonKind(j["active"]));
+                problem(path, "active", "expected true or false, got " + detail::jsonKind(*keys.active));
         }
-        if (j.contains("template")) {
-            if (j["template"].is_boolean())
-                o.isTemplate_ = j["template"].get<bool>();
+        if (keys.isTemplate) {
+            if (keys.isTemplate->is_boolean())
+                o.isTemplate_ = keys.isTemplate->get<bool>();
             else
-                problem(path, "template", "expected true or false, got " + detail::jsonKind(j["template"]));
+                problem(path, "template", "expected true or false, got " + detail::jsonKind(*keys.isTemplate));
         }
         Vec3 v(0.0f);
-        if (readVec3(j, "position", v, path)) o.setLocalPosition(v);
-        if (readVec3(j, "euler", v, path)) o.setLocalEulerAngles(v);
-        if (readVec3(j, "scale", v, path)) o.setLocalScale(v);
+        if (readVec3(keys.position, "position", v, path)) o.setLocalPosition(v);
+        if (readVec3(keys.euler, "euler", v, path)) o.setLocalEulerAngles(v);
+        if (readVec3(keys.scale, "scale", v, path)) o.setLocalScale(v);
 
-        if (j.contains("components")) {
-            const Json& comps = j["components"];
+        if (keys.components) {
+            const Json& comps = *keys.components;
             if (!comps.is_array())
                 problem(path, "components", "expected a list of components");
             else
                 for (const Json& c : comps) buildComponent(c, o, path, instance);
         }
-        if (j.contains("children")) {
-            const Json& kids = j["children"];
+        if (keys.children) {
+            const Json& kids = *keys.children;
             if (!kids.is_array()) {
                 problem(path, "children", "expected a list of objects");
             } else if (!kids.empty() && depth >= kMaxObjectDepth) {
@@ -408,19 +478,25 @@ private:
     }
 
     void buildComponent(const Json& j, Object& o, const Place* path, bool instance) {
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        if (!j.is_object()) {
             problem(path, "components", "each component is {\"type\": \"Name\", \"fields\": {...}}");
             return;
         }
-        const std::string typeName = j["type"].get<std::string>();
+        const ComponentKeys keys(j);
+        if (!keys.type || !keys.type->is_string()) {
+            problem(path, "components", "each component is {\"type\": \"Name\", \"fields\": {...}}");
+            return;
+        }
+        const std::string& typeName = keys.type->get_ref<const std::string&>();
         const TypeInfo* type = Registry::global().find(typeName);
         if (!type || !type->create) {
             problem(path, typeName, "unknown component type '" + typeName + "'");
             return;
         }
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!kComponentKeys.count(it.key()))
-                problem(path, typeName, "unknown key '" + it.key() + "' (a component has type, enabled, fields)");
+        if (keys.unknown)
+            for (auto it = j.begin(); it != j.end(); ++it)
+                if (!kComponentKeys.count(it.key()))
+                    problem(path, typeName, "unknown key '" + it.key() + "' (a component has type, enabled, fields)");
         // On an instance, a listed type that the template already has is a
         // patch of that component; any other is added.
         Component* existing = nullptr;
@@ -431,20 +507,23 @@ private:
                     break;
                 }
         Component& c = existing ? *existing : o.addComponentOfType(*type);
-        if (j.contains("enabled")) {
-            if (j["enabled"].is_boolean())
-                c.setEnabled(j["enabled"].get<bool>());
+        if (keys.enabled) {
+            if (keys.enabled->is_boolean())
+                c.setEnabled(keys.enabled->get<bool>());
             else
                 problem(path, typeName + ".enabled", "expected true or false");
         }
-        if (!j.contains("fields")) return;
-        const Json& fields = j["fields"];
+        if (!keys.fields) return;
+        const Json& fields = *keys.fields;
         if (!fields.is_object()) {
             problem(path, typeName + ".fields", "expected an object of settings");
             return;
         }
         for (auto it = fields.begin(); it != fields.end(); ++it) {
-            const std::string where = typeName + "." + it.key();
+            // Made in one buffer kept from field to field: most fields never
+            // need their place told.
+            std::string& where = where_;
+            where.assign(typeName).append(1, '.').append(it.key());
             const FieldDesc* f = type->findField(it.key());
             if (!f) {
                 std::string known;
@@ -491,6 +570,7 @@ private:
     // The entry whose template file is being loaded, for the memory of a failure.
     const Place* current_ = nullptr;
     std::string currentField_;
+    std::string where_;  // buildComponent's "Type.field"
     std::vector<std::function<void()>> deferred_;
     std::vector<std::pair<const Place*, std::string>> deferredWhere_;
 };
