@@ -66,6 +66,29 @@ TEST(Assets, EveryNameResolvesInsideTheFolderOrIsRefusedWithAReason) {
     }
 }
 
+// A path through plain folders is taken as it is, without asking the
+// system to resolve it; it must be the very path resolving it would give,
+// and every other path must still be resolved.
+TEST(Assets, APathIsTheCanonicalOneWhetherOrNotItPassesThroughALink) {
+    TempDir dir;
+    const fs::path root = dir / "assets";
+    fs::create_directories(root / "scenes" / "deep");
+    writeText(root / "scenes" / "a.json", "{}");
+    writeText(root / "scenes" / "deep" / "b.json", "{}");
+    fs::create_directory_symlink(root / "scenes" / "deep", root / "inside");
+    fs::create_symlink(root / "scenes" / "a.json", root / "scenes" / "alias.json");
+    const Assets assets(root);
+    const std::string paths[] = {
+        "scenes/a.json", "scenes/deep/b.json", "scenes",          "scenes/deep/", "scenes/./a.json", "scenes/missing/x",
+        "inside/b.json", "scenes/alias.json",  "scenes/a.json/x",
+    };
+    for (const std::string& p : paths) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(assets.resolve(p), fs::weakly_canonical(assets.root() / fs::path(p).lexically_normal()));
+    }
+    EXPECT_EQ(assets.resolve("inside/b.json"), assets.root() / "scenes" / "deep" / "b.json");
+}
+
 TEST(Assets, ANameInAMessageIsCutShortAtACharacterAndStaysText) {
     // 'é' is two bytes: a cut through one would leave a byte that is not
     // UTF-8, which a JSON report could not hold.
