@@ -152,24 +152,10 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
-// A body's compound of spheres against a static box, the crowd on the ground
-// and the tower on the stairs. Bullet's compound path walks the compound's
-// tree, makes a wrapper, an algorithm and a bounds test per child and a
-// manifold for each, all through virtual calls; this path does the same work
-// in one loop over the children: each child's manifold while its bounds
-// meet the box's, the sphere-box test as Bullet's (the box's margin
-// included), the same points and the same refresh, and every child's
-// contacts begun anew when a child comes or goes, as Bullet does. Only the
-// order differs: new manifolds come in the children's order, not the
-// tree's. A pair that pushes nothing keeps no manifold, only which children
-// touch, for the contact entries.
-class SpheresOnStatic;
-
-struct SpheresRegistry {
-    std::vector<SpheresOnStatic*> live;
-    uint64_t step = 0;  // counts Bullet's steps
-};
-
+// Bullet's sphere-box test: the closest point of the box (its margin
+// included) to the sphere's centre, or, for a centre inside the box, the way
+// out through the nearest face; false when the sphere is farther off than
+// `reach`.
 bool sphereBoxDistance(const btBoxShape& box, const btTransform& boxWorld, const btVector3& centre, btScalar radius,
                        btScalar reach, btVector3& pointOnBox, btVector3& normal, btScalar& depth) {
     const btVector3& half = box.getHalfExtentsWithoutMargin();
@@ -215,25 +201,23 @@ bool sphereBoxDistance(const btBoxShape& box, const btTransform& boxWorld, const
     return true;
 }
 
+// A body's compound of spheres against a static box, the crowd on the ground
+// and the tower on the stairs. Bullet's compound path makes a wrapper, an
+// algorithm and a bounds test for each child and reaches each through
+// virtual calls; this path does the same work in one loop with the same
+// numbers in the same order: the children's manifolds refreshed, the
+// children whose bounds in the compound's tree meet the box's visited in the
+// tree's order, each given a manifold the first time and tested as Bullet's
+// sphere-box test does it (the box's margin included), then the manifolds
+// of children whose bounds left the box's released in the children's
+// order, and all of them released when a child comes or goes. The contacts
+// are the very points Bullet's compound path would make.
 class SpheresOnStatic final : public btActivatingCollisionAlgorithm {
 public:
     SpheresOnStatic(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
-                    const btCollisionObjectWrapper* w1, bool compoundFirst, SpheresRegistry& registry)
-        : btActivatingCollisionAlgorithm(ci, w0, w1),
-          compoundFirst_(compoundFirst),
-          registry_(registry),
-          compound_((compoundFirst ? w0 : w1)->getCollisionObject()),
-          other_((compoundFirst ? w1 : w0)->getCollisionObject()) {
-        slot_ = registry_.live.size();
-        registry_.live.push_back(this);
-    }
-    ~SpheresOnStatic() override {
-        releaseAll();
-        SpheresOnStatic* last = registry_.live.back();
-        registry_.live[slot_] = last;
-        last->slot_ = slot_;
-        registry_.live.pop_back();
-    }
+                    const btCollisionObjectWrapper* w1, bool compoundFirst)
+        : btActivatingCollisionAlgorithm(ci, w0, w1), compoundFirst_(compoundFirst) {}
+    ~SpheresOnStatic() override { releaseAll(); }
 
     void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                           const btDispatcherInfo&, btManifoldResult* out) override {
@@ -241,55 +225,36 @@ public:
         const btCollisionObjectWrapper* ow = compoundFirst_ ? w1 : w0;
         const auto* compound = static_cast<const btCompoundShape*>(cw->getCollisionShape());
         const auto* box = static_cast<const btBoxShape*>(ow->getCollisionShape());
-        const btTransform& at = cw->getWorldTransform();
-        const btTransform& boxAt = ow->getWorldTransform();
-        touching_.clear();
-        seen_ = registry_.step;
         const int n = compound->getNumChildShapes();
-        // As Bullet's compound path does: a child that came or went makes
-        // every child's contacts begin anew.
         if (compound->getUpdateRevision() != revision_ || static_cast<int>(manifolds_.size()) != n) {
             releaseAll();
             manifolds_.assign(static_cast<std::size_t>(n), nullptr);
             revision_ = compound->getUpdateRevision();
         }
-        // A pair that pushes nothing needs only its touches.
-        const bool respond = m_dispatcher->needsResponse(compound_, other_);
-        if (!respond) releaseAll();
-        btVector3 boxMin, boxMax;
-        box->getAabb(boxAt, boxMin, boxMax);
-        for (int i = 0; i < n; ++i) {
-            btPersistentManifold*& manifold = manifolds_[static_cast<std::size_t>(i)];
-            const btCollisionShape* child = compound->getChildShape(i);
-            const auto* sphere = static_cast<const btSphereShape*>(child);
-            const btVector3 centre = at(compound->getChildTransform(i).getOrigin());
-            const btScalar radius = sphere->getRadius();
-            const btVector3 extent(radius, radius, radius);
-            // A child whose bounds leave the box's loses its contacts.
-            if (!shapesMayTouch(child, box) ||
-                !TestAabbAgainstAabb2(centre - extent, centre + extent, boxMin, boxMax)) {
-                if (manifold) release(manifold);
-                continue;
-            }
-            if (respond && !manifold) manifold = m_dispatcher->getNewManifold(compound_, other_);
-            const btScalar reach = manifold ? manifold->getContactBreakingThreshold() : kTouch;
-            btVector3 point, normal;
-            btScalar depth;
-            if (sphereBoxDistance(*box, boxAt, centre, radius, reach, point, normal, depth)) {
-                if (depth <= kTouch) touching_.push_back(i);
-                if (manifold) {
-                    out->setPersistentManifold(manifold);
-                    if (compoundFirst_)
-                        out->setShapeIdentifiersA(-1, i);
-                    else
-                        out->setShapeIdentifiersB(-1, i);
-                    out->addContactPoint(normal, point, depth);
-                }
-            }
-            if (manifold && manifold->getNumContacts()) {
-                out->setPersistentManifold(manifold);
+        if (n == 0) return;
+        for (btPersistentManifold* m : manifolds_)
+            if (m && m->getNumContacts()) {
+                out->setPersistentManifold(m);
                 out->refreshContactPoints();
+                out->setPersistentManifold(nullptr);
             }
+        const btTransform& at = cw->getWorldTransform();
+        const btTransform& boxAt = ow->getWorldTransform();
+        box->getAabb(boxAt, boxMin_, boxMax_);
+        Visit visit(*this, *compound, cw, ow, *box, at, boxAt, out);
+        if (const btDbvt* tree = compound->getDynamicAabbTree()) {
+            btVector3 localMin, localMax;
+            box->getAabb(at.inverse() * boxAt, localMin, localMax);
+            const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(localMin, localMax);
+            tree->collideTVNoStackAlloc(tree->m_root, bounds, stack_, visit);
+        } else {
+            for (int i = 0; i < n; ++i) visit.child(i);
+        }
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold*& m = manifolds_[static_cast<std::size_t>(i)];
+            if (!m) continue;
+            const auto* sphere = static_cast<const btSphereShape*>(compound->getChildShape(i));
+            if (!nearBox(centreOf(*compound, at, i), sphere->getRadius())) release(m);
         }
     }
 
@@ -302,20 +267,61 @@ public:
             if (m) manifolds.push_back(m);
     }
 
-    const btCollisionObject* compound() const { return compound_; }
-    const btCollisionObject* other() const { return other_; }
-    bool responds() const { return m_dispatcher->needsResponse(compound_, other_); }
-    // The children that touched the other shape in the latest step (none
-    // if Bullet did not ask this pair in it).
-    std::span<const int> touching() const {
-        if (seen_ != registry_.step) return {};
-        return touching_;
+private:
+    // One child of the compound against the box, as Bullet's compound path
+    // and its sphere-box algorithm take it.
+    struct Visit final : btDbvt::ICollide {
+        SpheresOnStatic& pair;
+        const btCompoundShape& compound;
+        const btCollisionObjectWrapper* cw;
+        const btCollisionObjectWrapper* ow;
+        const btBoxShape& box;
+        const btTransform& at;
+        const btTransform& boxAt;
+        btManifoldResult* out;
+        Visit(SpheresOnStatic& p, const btCompoundShape& c, const btCollisionObjectWrapper* cw_,
+              const btCollisionObjectWrapper* ow_, const btBoxShape& b, const btTransform& a, const btTransform& ba,
+              btManifoldResult* o)
+            : pair(p), compound(c), cw(cw_), ow(ow_), box(b), at(a), boxAt(ba), out(o) {}
+
+        void Process(const btDbvtNode* leaf) override { child(leaf->dataAsInt); }
+        void child(int i) {
+            const btCollisionShape* shape = compound.getChildShape(i);
+            if (!shapesMayTouch(&box, shape)) return;
+            const auto* sphere = static_cast<const btSphereShape*>(shape);
+            const btScalar radius = sphere->getRadius();
+            const btVector3 centre = pair.centreOf(compound, at, i);
+            if (!pair.nearBox(centre, radius)) return;
+            btPersistentManifold*& m = pair.manifolds_[static_cast<std::size_t>(i)];
+            if (!m) {
+                if (!pair.m_dispatcher->needsCollision(cw->getCollisionObject(), ow->getCollisionObject())) return;
+                m = pair.m_dispatcher->getNewManifold(cw->getCollisionObject(), ow->getCollisionObject());
+            }
+            if (pair.compoundFirst_)
+                out->setShapeIdentifiersA(-1, i);
+            else
+                out->setShapeIdentifiersB(-1, i);
+            out->setPersistentManifold(m);
+            btVector3 point, normal;
+            btScalar depth;
+            if (sphereBoxDistance(box, boxAt, centre, radius, m->getContactBreakingThreshold(), point, normal, depth))
+                out->addContactPoint(normal, point, depth);
+            if (m->getNumContacts()) out->refreshContactPoints();
+        }
+    };
+
+    // A child's centre in the world: the origin of its world transform, all
+    // a sphere's bounds and its test read of it.
+    static btVector3 centreOf(const btCompoundShape& compound, const btTransform& at, int i) {
+        return at(compound.getChildTransform(i).getOrigin());
+    }
+    // Whether a sphere's bounds (its centre give or take its radius, which
+    // is its margin) meet the box's.
+    bool nearBox(const btVector3& centre, btScalar radius) const {
+        const btVector3 extent(radius, radius, radius);
+        return TestAabbAgainstAabb2(centre - extent, centre + extent, boxMin_, boxMax_);
     }
 
-    // What the contact walk counts as touching.
-    static constexpr btScalar kTouch = 0.001f;
-
-private:
     void release(btPersistentManifold*& m) {
         m_dispatcher->releaseManifold(m);
         m = nullptr;
@@ -326,14 +332,10 @@ private:
     }
 
     bool compoundFirst_;
-    SpheresRegistry& registry_;
-    std::size_t slot_ = 0;
-    const btCollisionObject* compound_;
-    const btCollisionObject* other_;
     int revision_ = -1;
     std::vector<btPersistentManifold*> manifolds_;  // each child's, while its bounds meet the box's
-    std::vector<int> touching_;
-    uint64_t seen_ = 0;
+    btNodeStack stack_;
+    btVector3 boxMin_, boxMax_;
 };
 
 bool spheresOnly(const btCollisionObject* o) {
@@ -345,7 +347,6 @@ bool spheresOnly(const btCollisionObject* o) {
 // Chooses the spheres' path for a body's compound of spheres against a
 // static box, and Bullet's compound path for anything else.
 struct SpheresOnStaticCreate : btCollisionAlgorithmCreateFunc {
-    SpheresRegistry* registry = nullptr;
     btCollisionAlgorithmCreateFunc* fallback = nullptr;
     bool compoundFirst = true;
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
@@ -359,7 +360,7 @@ struct SpheresOnStaticCreate : btCollisionAlgorithmCreateFunc {
         if (!whole || !spheresOnly(cw->getCollisionObject()) || ow->getCollisionObject()->getUserIndex() != kStatic)
             return fallback->CreateCollisionAlgorithm(ci, w0, w1);
         void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SpheresOnStatic));
-        return new (mem) SpheresOnStatic(ci, w0, w1, compoundFirst, *registry);
+        return new (mem) SpheresOnStatic(ci, w0, w1, compoundFirst);
     }
 };
 
@@ -379,7 +380,6 @@ struct BulletWorld::Impl {
         boxSphere.m_swapped = true;
         dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
-        compoundBox.registry = boxCompound.registry = &spheres;
         compoundBox.fallback = config.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
         boxCompound.fallback = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
         boxCompound.compoundFirst = false;
@@ -405,7 +405,6 @@ struct BulletWorld::Impl {
     LayerFilter filter;
     btDefaultCollisionConfiguration config;
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
-    SpheresRegistry spheres;
     SpheresOnStaticCreate compoundBox, boxCompound;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -642,15 +641,6 @@ struct BulletWorld::Impl {
                 addTouch(a, b);
             }
         }
-        // A pair of the spheres' path that pushes nothing keeps no manifold.
-        for (const SpheresOnStatic* pair : spheres.live) {
-            if (pair->responds()) continue;
-            const int b = shapeAt(pair->other(), -1);
-            for (const int child : pair->touching()) {
-                const int a = shapeAt(pair->compound(), child);
-                if (a >= 0 && b >= 0 && a != b) addTouch(a, b);
-            }
-        }
         std::sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
         now.erase(std::unique(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
                   now.end());
@@ -863,10 +853,7 @@ bool BulletWorld::finishBody(int body, const Vec3& velocity, const Vec3& force) 
     return taken;
 }
 
-void BulletWorld::step(float seconds) {
-    ++impl_->spheres.step;
-    impl_->dynamics.stepSimulation(seconds, 0, seconds);
-}
+void BulletWorld::step(float seconds) { impl_->dynamics.stepSimulation(seconds, 0, seconds); }
 
 bool BulletWorld::solvedMotion(int body, Vec3& moved, Quat& rotation, Vec3& velocity) const {
     const BodyRec& r = impl_->body(body);
