@@ -612,16 +612,6 @@ struct BulletWorld::Impl {
         return -1;
     }
 
-    void addTouch(int a, int b) {
-        const Proxy& pa = proxy(a);
-        const Proxy& pb = proxy(b);
-        // Two shapes of one body never report each other.
-        if (pa.body && pa.body == pb.body) return;
-        const uint64_t key = pairKey(pa.key, pb.key);
-        if (!now.empty() && now.back().key == key) return;
-        now.push_back(pa.key < pb.key ? Touch{key, a, b} : Touch{key, b, a});
-    }
-
     // Every touching point of every manifold, gathered and sorted by key once
     // (a pair has many points, a compound pair many manifolds), then walked
     // beside the previous step's sorted keys.
@@ -638,7 +628,13 @@ struct BulletWorld::Impl {
                 const int a = shapeAt(o0, pt.m_index0);
                 const int b = shapeAt(o1, pt.m_index1);
                 if (a < 0 || b < 0 || a == b) continue;
-                addTouch(a, b);
+                const Proxy& pa = proxy(a);
+                const Proxy& pb = proxy(b);
+                // Two shapes of one body never report each other.
+                if (pa.body && pa.body == pb.body) continue;
+                const uint64_t key = pairKey(pa.key, pb.key);
+                if (!now.empty() && now.back().key == key) continue;
+                now.push_back(pa.key < pb.key ? Touch{key, a, b} : Touch{key, b, a});
             }
         }
         std::sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
