@@ -1,24 +1,11 @@
 #include "crowd/CirclePositioner.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "crowd/TransformExtensions.h"
 #include "platform/core/World.h"
 
 using namespace throng;
-
-namespace {
-bool sameBytes(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
-}  // namespace
-
-bool CirclePositioner::sameBits(float a, float b) { return sameBytes(&a, &b, sizeof a); }
-bool CirclePositioner::sameBits(const Vec3& a, const Vec3& b) {
-    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
-}
-bool CirclePositioner::sameBits(const Quat& a, const Quat& b) {
-    return sameBits(a.w, b.w) && sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
-}
 
 void CirclePositioner::describe(Table<CirclePositioner>& t) {
     t.runInEditor();
@@ -165,7 +152,7 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
     // and cosines of the last ring are used again while both are the same,
     // bit for bit. A fixed rotation (or none at all) is the same for every
     // place then, so it is made once.
-    if (noRandom && !(sameBits(S, trigStep_) && sameBits(a0, trigStart_))) {
+    if (noRandom && !(vec::sameBits(S, trigStep_) && vec::sameBits(a0, trigStart_))) {
         trig_.clear();
         trigStep_ = S;
         trigStart_ = a0;
@@ -246,27 +233,16 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
     return positions;
 }
 
-// A child already where the ring puts it is left alone: setting the same
-// place again would only mark its subtree's transforms to be composed anew,
-// into the same matrices, and every cache of them to be checked again. A
-// rotation is normalised as it is set, so it is known to be where it would
-// go only when the same quaternion was set on the same child last time and
-// the child still has what that gave.
+// A child already where the ring puts it costs nothing: the setters leave
+// a transform given the value it has alone.
 void CirclePositioner::ApplyPositioning() {
     const std::vector<Object*>& list = Children();
     CreatePositions();
     if (!layoutComplete_) return;
     const std::size_t count = std::min(list.size(), positions.size());
-    if (applied_.size() < count) applied_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        Object& child = *list[i];
-        if (!sameBits(child.localPosition(), positions[i])) child.setLocalPosition(positions[i]);
-        Applied& a = applied_[i];
-        if (a.object == &child && a.serial == child.serial() && sameBits(a.given, rotations[i]) &&
-            sameBits(a.result, child.localRotation()))
-            continue;
-        child.setLocalRotation(rotations[i]);
-        a = {&child, child.serial(), rotations[i], child.localRotation()};
+        list[i]->setLocalPosition(positions[i]);
+        list[i]->setLocalRotation(rotations[i]);
     }
 }
 

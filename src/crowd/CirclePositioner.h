@@ -98,17 +98,6 @@ private:
     std::vector<Trig> trig_;
     float trigStep_ = std::numeric_limits<float>::quiet_NaN();
     float trigStart_ = std::numeric_limits<float>::quiet_NaN();
-    // Per place: the rotation last set on its child and what the child had
-    // after it.
-    struct Applied {
-        const throng::Object* object = nullptr;
-        uint64_t serial = 0;
-        throng::Quat given{1, 0, 0, 0}, result{1, 0, 0, 0};
-    };
-    std::vector<Applied> applied_;
-    static bool sameBits(float a, float b);
-    static bool sameBits(const throng::Vec3& a, const throng::Vec3& b);
-    static bool sameBits(const throng::Quat& a, const throng::Quat& b);
 };
 
 template <>

@@ -10,6 +10,8 @@
 #ifndef GLM_ENABLE_EXPERIMENTAL
 #define GLM_ENABLE_EXPERIMENTAL
 #endif
+#include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -74,6 +76,23 @@ inline Vec3 up(const Quat& q) { return q * Vec3(0, 1, 0); }
 
 // Wraps degrees into [0, 360).
 float wrapDegrees(float deg);
+
+// Bit for bit, not by value: a zero that changes sign differs (it can reach
+// a matrix and the state dump), a NaN set again does not. What caches of
+// transforms and layouts compare by, so that "unchanged" means unchanged.
+inline bool sameBits(float a, float b) {
+    uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+inline bool sameBits(const Vec2& a, const Vec2& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y); }
+inline bool sameBits(const Vec3& a, const Vec3& b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+inline bool sameBits(const Quat& a, const Quat& b) {
+    return sameBits(a.w, b.w) && sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
 
 }  // namespace vec
 }  // namespace throng

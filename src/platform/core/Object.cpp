@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/core/Assert.h"
 #include "platform/core/ComponentChanges.h"
@@ -146,34 +145,25 @@ void Object::stampLocal(bool scale) {
     if (scale) scaleStamp_ = localStamp_;
 }
 
-// Bits, not values: a zero that changes sign is a change (it can reach a
-// matrix), a NaN set again is not.
-namespace {
-bool sameBits(float a, float b) {
-    uint32_t x = 0, y = 0;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-bool sameBits(const Vec3& a, const Vec3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
-bool sameBits(const Quat& a, const Quat& b) {
-    return sameBits(a.w, b.w) && sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
-}
-}  // namespace
-
+// A setter given what the object has, bit for bit, changes nothing: no
+// stamp, and no subtree marked to compose the same matrices again (a ring
+// layout sets every runner's place each frame, most of them where they are).
 void Object::setLocalPosition(const Vec3& p) {
-    if (!sameBits(p, localPos_)) stampLocal(false);
+    if (vec::sameBits(p, localPos_)) return;
+    stampLocal(false);
     localPos_ = p;
     markTransformDirty();
 }
 void Object::setLocalRotation(const Quat& q) {
     const Quat n = glm::normalize(q);
-    if (!sameBits(n, localRot_)) stampLocal(false);
+    if (vec::sameBits(n, localRot_)) return;
+    stampLocal(false);
     localRot_ = n;
     markTransformDirty();
 }
 void Object::setLocalScale(const Vec3& s) {
-    if (!sameBits(s, localScale_)) stampLocal(true);
+    if (vec::sameBits(s, localScale_)) return;
+    stampLocal(true);
     localScale_ = s;
     markTransformDirty();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/ui/Widgets.h"
 
@@ -105,18 +104,6 @@ bool UiSystem::layOutBelow(Object& o, const ScreenRect& rect, float scale) {
     return changed;
 }
 
-namespace {
-// Bit for bit: a -0 for a 0 is a change too, since the state dump shows it.
-uint32_t bitsOf(float f) {
-    uint32_t u = 0;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-bool same(float a, float b) { return bitsOf(a) == bitsOf(b); }
-bool same(const Vec2& a, const Vec2& b) { return same(a.x, b.x) && same(a.y, b.y); }
-bool same(const Vec3& a, const Vec3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
-}  // namespace
-
 bool UiSystem::layOutOne(UiRect& r, const ScreenRect& parent, float scale) {
     Object& o = r.object();
     bool changed = !r.laidOut_;
@@ -125,7 +112,7 @@ bool UiSystem::layOutOne(UiRect& r, const ScreenRect& parent, float scale) {
         const Vec3 moved = o.localPosition() - r.laidOutAt_;
         const Vec2 was = r.anchoredPosition;
         r.anchoredPosition += Vec2(moved.x, moved.y) / scale;
-        changed |= !same(was, r.anchoredPosition);
+        changed |= !vec::sameBits(was, r.anchoredPosition);
     }
     const ScreenRect rect = r.place(parent, scale);
     const Vec2 at = rect.min + r.pivot * rect.size;
@@ -133,9 +120,9 @@ bool UiSystem::layOutOne(UiRect& r, const ScreenRect& parent, float scale) {
     if (!r.laidOut_ || o.position() != want) {
         const Vec3 was = o.localPosition();
         o.setPosition(want);
-        changed |= !same(was, o.localPosition());
+        changed |= !vec::sameBits(was, o.localPosition());
     }
-    changed |= !same(r.laidOutAt_, o.localPosition());
+    changed |= !vec::sameBits(r.laidOutAt_, o.localPosition());
     r.laidOutAt_ = o.localPosition();
     r.laidOut_ = true;
     changed |= layOutBelow(o, rect, scale);
@@ -204,7 +191,8 @@ bool UiSystem::stillHolds(const std::vector<Canvas*>& order) const {
         // A canvas made where a destroyed one was has another serial.
         if (c != s.canvas || c->object().serial() != s.serial) return false;
         const ScreenRect screen = c->screenRect();
-        if (!same(screen.min, s.screen.min) || !same(screen.size, s.screen.size) || !same(c->scaleFactor(), s.scale))
+        if (!vec::sameBits(screen.min, s.screen.min) || !vec::sameBits(screen.size, s.screen.size) ||
+            !vec::sameBits(c->scaleFactor(), s.scale))
             return false;
         if (!holdsBelow(c->object(), at)) return false;
     }
@@ -226,9 +214,9 @@ bool UiSystem::holdsBelow(const Object& o, std::size_t& at) const {
         if (child->worldVersion() != s.worldVersion) return false;
         if (s.kind == Seen::Widget) {
             const UiRect& r = *s.rect;
-            if (!r.laidOut_ || !same(r.anchorMin, s.anchorMin) || !same(r.anchorMax, s.anchorMax) ||
-                !same(r.pivot, s.pivot) || !same(r.anchoredPosition, s.anchoredPosition) ||
-                !same(r.sizeDelta, s.sizeDelta) || !same(r.laidOutAt_, s.laidOutAt))
+            if (!r.laidOut_ || !vec::sameBits(r.anchorMin, s.anchorMin) || !vec::sameBits(r.anchorMax, s.anchorMax) ||
+                !vec::sameBits(r.pivot, s.pivot) || !vec::sameBits(r.anchoredPosition, s.anchoredPosition) ||
+                !vec::sameBits(r.sizeDelta, s.sizeDelta) || !vec::sameBits(r.laidOutAt_, s.laidOutAt))
                 return false;
         }
         if (!holdsBelow(*child, at)) return false;

@@ -71,6 +71,32 @@ TEST_F(TransformTest, ReparentingKeepsWorldOrLocalAsAsked) {
     EXPECT_VEC3_NEAR(mover.position(), child.transformPoint(localPos));
 }
 
+// A setter given what the object has, bit for bit, leaves its stamps and its
+// subtree's world alone; any other value, a zero of the other sign too,
+// changes them.
+TEST_F(TransformTest, ASetterGivenTheValueItHasChangesNothingAndAnyOtherValueDoes) {
+    placeParent();
+    child.setLocalPosition({0, 0, 1});
+    const uint64_t version = child.worldVersion();
+    const uint64_t stamp = parent.localStamp(), scale = parent.scaleStamp();
+    parent.setLocalPosition({1, 2, 3});
+    parent.setLocalRotation(parent.localRotation());
+    parent.setLocalScale(Vec3(2.0f));
+    EXPECT_EQ(parent.localStamp(), stamp);
+    EXPECT_EQ(parent.scaleStamp(), scale);
+    EXPECT_EQ(child.worldVersion(), version);
+
+    parent.setLocalPosition({1, 2, 3.5f});
+    EXPECT_GT(parent.localStamp(), stamp);
+    EXPECT_NE(child.worldVersion(), version);
+    EXPECT_VEC3_NEAR(child.position(), Vec3(3, 2, 3.5f));
+
+    child.setLocalPosition({0, 0, 1});
+    const uint64_t before = child.localStamp();
+    child.setLocalPosition({-0.0f, 0, 1});
+    EXPECT_GT(child.localStamp(), before);
+}
+
 TEST(Transform, QuarterTurnAboutYFacesRightAndTranslateFollowsOwnAxes) {
     World world;
     Object& o = world.createObject("O");
