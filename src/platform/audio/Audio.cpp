@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,10 @@ namespace {
 // mix is ours (its music hook hands us the whole stream), so that a burst of
 // one-shots is limited instead of clipped.
 int mixerUsers = 0;
+// Frames a buffer of the output holds: about 23 ms at 44.1 kHz for a
+// speaker, 3 ms for the dummy output.
+constexpr int kBufferFrames = 1024;
+constexpr int kSilentBufferFrames = 128;
 std::unique_ptr<Mixer> mixer;
 
 void SDLCALL fillStream(void*, Uint8* stream, int len) {
@@ -56,7 +61,13 @@ bool openMixer(const std::string& driver) {
         quitAudioSubsystem();
         return false;
     }
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+    // No one hears the dummy output, so its buffer can be short: SDL lets
+    // two buffers drain when the output closes, and a headless run (a
+    // session checked in half a second) would otherwise wait 46 ms for it.
+    const char* current = SDL_GetCurrentAudioDriver();
+    const bool silent = current && std::string_view(current) == "dummy";
+    const int bufferFrames = silent ? kSilentBufferFrames : kBufferFrames;
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, bufferFrames, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         log().warn("audio: cannot open the output on '{}' ({}); playing without sound", SDL_GetCurrentAudioDriver(),
                    Mix_GetError());
         quitAudioSubsystem();
