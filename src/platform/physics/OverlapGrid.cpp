@@ -79,7 +79,25 @@ void eraseSorted(std::vector<uint32_t>& v, uint32_t i) {
 bool OverlapGrid::sameSettings(const Entry& e, const Collider& c) {
     // A setting changed to a value that compares equal (-0 for +0) answers
     // the same; NaN never compares equal and is computed every time.
-    return e.centerSetting == c.center && e.sizeSetting == sizeSettingOf(c, e.shape);
+    if (!(e.centerSetting == c.center)) return false;
+    switch (e.shape) {
+        case Collider::Shape::Sphere:  // its size setting holds the radius and two zeros
+            return e.sizeSetting.x == static_cast<const SphereCollider&>(c).radius;
+        case Collider::Shape::Box:
+            return e.sizeSetting == static_cast<const BoxCollider&>(c).size;
+        case Collider::Shape::Mesh:
+            return e.sizeSetting == static_cast<const MeshCollider&>(c).size;
+    }
+    return false;
+}
+
+// Whether a rebuild would leave the entry at its place as it is: the same
+// world matrix, settings and components, and filed in the tagged table
+// exactly when it should be. Most colliders in a frame are such.
+bool OverlapGrid::unchanged(const Entry& e, bool sameTagger) const {
+    const Object& o = e.c->object();
+    return sameTagger && e.tagVersion == o.componentsVersion() && e.inTagged == (tagged_.filed && e.tag != 0) &&
+           o.worldVersion() == e.worldVersion && sameSettings(e, *e.c);
 }
 
 void OverlapGrid::compute(Entry& e) const {
@@ -242,13 +260,17 @@ void OverlapGrid::rebuild(const std::vector<Collider*>& colliders, Tagger tagger
     tagging_.clear();
     if (sameList(colliders)) {
         // The usual snapshot: the same colliders in the same places, a few
-        // perhaps added. Nothing leaves, nothing changes hands.
+        // perhaps added. Nothing leaves, nothing changes hands. hot_, who_
+        // and tags_ always hold what each entry says (retag keeps tags_ so
+        // too), so only the entries that change are copied out again.
         const std::size_t old = entries_.size();
         entries_.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             const auto i = static_cast<uint32_t>(k);
             Entry& e = entries_[k];
             if (k < old) {
+                // Its entry, its cells and the packed copies below stand.
+                if (unchanged(e, sameTagger)) continue;
                 update(i, i, e, sameTagger, tagger);
             } else {
                 add(i, *colliders[k], e, tagger);
@@ -348,6 +370,14 @@ bool OverlapGrid::overlapsBox(const Entry& e, const Vec3& p, float r) {
 // cells. It is decided by the whole snapshot's size for either table, so a
 // query with a mask answers in the order the one without would.
 bool OverlapGrid::wholeList(const Vec3& p, float r) const {
+    // A runner's query settles it without a floor: within 2^22 of the
+    // origin p + r and p - r are rounded by a quarter at most, so a side
+    // covers no more than r + 2.25 cells (counted exactly, so few of them),
+    // and r + 3 leaves room for the rounding of this bound itself.
+    if (std::abs(p.x) < 0x1p22f && std::abs(p.z) < 0x1p22f && r >= 0 && r < 1024) {
+        const double side = static_cast<double>(r) + 3;
+        if (side * side <= static_cast<double>(entries_.size())) return false;
+    }
     const float x0 = (p.x - r) / kCell, x1 = (p.x + r) / kCell, z0 = (p.z - r) / kCell, z1 = (p.z + r) / kCell;
     if (std::abs(x0) < kWhole && std::abs(x1) < kWhole && std::abs(z0) < kWhole && std::abs(z1) < kWhole &&
         entries_.size() < (std::size_t{1} << 24)) {
@@ -382,14 +412,15 @@ std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float
     const Entry* entries = entries_.data();
     const uint8_t* alive = alive_.data();
     uint32_t* stamps = stamps_.data();
-    const auto test = [hot, entries, &p, r, &keep](uint32_t i) {
-        if (!keep(i)) return false;
+    // The shape test, for an entry the mask keeps.
+    const auto touches = [hot, entries, &p, r](uint32_t i) {
         const Hot& h = hot[i];
         const Vec3 d0 = h.centre - p;
         const float reach = r + (h.radius < 0 ? -h.radius : h.radius);
         if (!(glm::dot(d0, d0) <= reach * reach)) return false;
         return h.radius >= 0 || overlapsBox(entries[i], p, r);
     };
+    const auto test = [&keep, &touches](uint32_t i) { return keep(i) && touches(i); };
     Collider* const* who = who_.data();
     const auto take = [who, alive, &out](uint32_t i) {
         if (alive[i]) out.push_back(who[i]);  // not disabled or gone since the snapshot
@@ -412,16 +443,18 @@ std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float
             stamp_ = 1;
         }
         const uint32_t stamp = stamp_;
+        // The mask comes first: in a crowd most entries a query meets are
+        // ones it does not ask for, and those need no stamp.
         const auto visit = [&](const Bucket& bucket) {
             for (const uint32_t i : bucket.small) {
-                if (stamps[i] == stamp) continue;
+                if (!keep(i) || stamps[i] == stamp) continue;
                 stamps[i] = stamp;
-                if (test(i)) take(i);
+                if (touches(i)) take(i);
             }
             for (const uint32_t i : bucket.large) {
-                if (stamps[i] == stamp) continue;
+                if (!keep(i) || stamps[i] == stamp) continue;
                 stamps[i] = stamp;
-                if (test(i)) largeHits_.push_back(i);
+                if (touches(i)) largeHits_.push_back(i);
             }
         };
         forCells(cells, [&](uint32_t b) { visit(t.buckets[b]); });

@@ -138,6 +138,7 @@ private:
     static void unfile(Table& t, Place place, const CellRange& cells, uint32_t i);
     void fileAll(Table& t, bool taggedOnly);
     static bool sameSettings(const Entry& e, const Collider& c);
+    bool unchanged(const Entry& e, bool sameTagger) const;
     bool known(const Collider& c) const;
     bool sameList(const std::vector<Collider*>& colliders) const;
     void add(uint32_t i, Collider& c, Entry& e, Tagger tagger);
