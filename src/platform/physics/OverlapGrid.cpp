@@ -100,6 +100,8 @@ bool OverlapGrid::unchanged(const Entry& e, bool sameTagger) const {
            o.worldVersion() == e.worldVersion && sameSettings(e, *e.c);
 }
 
+// The entry's collider and shape are set (a collider's shape is its class,
+// read once when its entry is made).
 void OverlapGrid::compute(Entry& e) const {
     const Collider& c = *e.c;
     // Everything from the world matrix, computed once per collider.
