@@ -20,11 +20,29 @@ uint32_t bucketOf(int x, int y, int z) {
 // or centre instead of overflowing the int; folding keeps the order of
 // cells, so a query still meets every collider it overlaps, and the exact
 // test sorts out the rest.
+//
+// The floor is taken by truncating and stepping down where that went up (a
+// negative number with a fraction): std::floor is a library call on a
+// phone's baseline instruction set, and every query and every moved runner
+// takes four. The halving is exact, and the truncation is exact for every
+// number inside the edge, so the cells are std::floor's.
 int cellOf(float v) {
-    constexpr double kEdge = 1 << 24;
-    const double cell = std::floor(static_cast<double>(v) / OverlapGrid::kCell);
+    constexpr int kEdge = 1 << 24;
+    const double cell = static_cast<double>(v) / OverlapGrid::kCell;
+    if (cell > -kEdge && cell < kEdge) {  // false for a place that is no number
+        const int down = static_cast<int>(cell);
+        return down - static_cast<int>(static_cast<double>(down) > cell);
+    }
     if (!(cell == cell)) return 0;
-    return static_cast<int>(std::clamp(cell, -kEdge, kEdge));
+    return cell < 0 ? -kEdge : kEdge;
+}
+
+// floor(v) for a float within 2^23 of zero, as an int: a float that far out
+// has no fraction, and one inside is truncated exactly.
+constexpr float kWhole = 1 << 23;
+int floorWithin(float v) {
+    const int down = static_cast<int>(v);
+    return down - static_cast<int>(static_cast<float>(down) > v);
 }
 
 template <class Range>
@@ -61,9 +79,29 @@ void eraseSorted(std::vector<uint32_t>& v, uint32_t i) {
 bool OverlapGrid::sameSettings(const Entry& e, const Collider& c) {
     // A setting changed to a value that compares equal (-0 for +0) answers
     // the same; NaN never compares equal and is computed every time.
-    return e.centerSetting == c.center && e.sizeSetting == sizeSettingOf(c, e.shape);
+    if (!(e.centerSetting == c.center)) return false;
+    switch (e.shape) {
+        case Collider::Shape::Sphere:  // its size setting holds the radius and two zeros
+            return e.sizeSetting.x == static_cast<const SphereCollider&>(c).radius;
+        case Collider::Shape::Box:
+            return e.sizeSetting == static_cast<const BoxCollider&>(c).size;
+        case Collider::Shape::Mesh:
+            return e.sizeSetting == static_cast<const MeshCollider&>(c).size;
+    }
+    return false;
 }
 
+// Whether a rebuild would leave the entry at its place as it is: the same
+// world matrix, settings and components, and filed in the tagged table
+// exactly when it should be. Most colliders in a frame are such.
+bool OverlapGrid::unchanged(const Entry& e, bool sameTagger) const {
+    const Object& o = e.c->object();
+    return sameTagger && e.tagVersion == o.componentsVersion() && e.inTagged == (tagged_.filed && e.tag != 0) &&
+           o.worldVersion() == e.worldVersion && sameSettings(e, *e.c);
+}
+
+// The entry's collider and shape are set (a collider's shape is its class,
+// read once when its entry is made).
 void OverlapGrid::compute(Entry& e) const {
     const Collider& c = *e.c;
     // Everything from the world matrix, computed once per collider.
@@ -71,7 +109,6 @@ void OverlapGrid::compute(Entry& e) const {
     const Mat4& m = o.localToWorld();
     e.worldVersion = o.worldVersion();
     e.centerSetting = c.center;
-    e.shape = c.shape();
     e.sizeSetting = sizeSettingOf(c, e.shape);
     const Vec3 axisX(m[0]), axisY(m[1]), axisZ(m[2]);
     // m * (center, 1) as glm sums it, pairs first, here in three lanes
@@ -110,13 +147,13 @@ void OverlapGrid::compute(Entry& e) const {
     e.place = number && cellCount(e.cells) <= kMaxLargeCells ? Place::Large : Place::Always;
 }
 
-void OverlapGrid::file(Table& t, const Entry& e, uint32_t i) {
-    switch (e.place) {
+void OverlapGrid::file(Table& t, Place place, const CellRange& cells, uint32_t i) {
+    switch (place) {
         case Place::Small:
-            forCells(e.cells, [&](uint32_t b) { insertSorted(t.buckets[b].small, i); });
+            forCells(cells, [&](uint32_t b) { insertSorted(t.buckets[b].small, i); });
             break;
         case Place::Large:
-            forCells(e.cells, [&](uint32_t b) { insertSorted(t.buckets[b].large, i); });
+            forCells(cells, [&](uint32_t b) { insertSorted(t.buckets[b].large, i); });
             break;
         case Place::Always:
             insertSorted(t.always, i);
@@ -124,13 +161,13 @@ void OverlapGrid::file(Table& t, const Entry& e, uint32_t i) {
     }
 }
 
-void OverlapGrid::unfile(Table& t, const Entry& e, uint32_t i) {
-    switch (e.place) {
+void OverlapGrid::unfile(Table& t, Place place, const CellRange& cells, uint32_t i) {
+    switch (place) {
         case Place::Small:
-            forCells(e.cells, [&](uint32_t b) { eraseSorted(t.buckets[b].small, i); });
+            forCells(cells, [&](uint32_t b) { eraseSorted(t.buckets[b].small, i); });
             break;
         case Place::Large:
-            forCells(e.cells, [&](uint32_t b) { eraseSorted(t.buckets[b].large, i); });
+            forCells(cells, [&](uint32_t b) { eraseSorted(t.buckets[b].large, i); });
             break;
         case Place::Always:
             eraseSorted(t.always, i);
@@ -147,86 +184,139 @@ void OverlapGrid::fileAll(Table& t, bool taggedOnly) {
             if (tags_[i] == 0) continue;
             entries_[i].inTagged = true;
         }
-        file(t, entries_[i], i);
+        file(t, entries_[i].place, entries_[i].cells, i);
     }
     t.filed = true;
+}
+
+// Whether the list is the snapshot's with colliders only added at its end:
+// then every kept entry stays where it is and is brought up to date in place.
+bool OverlapGrid::sameList(const std::vector<Collider*>& colliders) const {
+    const std::size_t old = entries_.size();
+    if (colliders.size() < old) return false;
+    for (std::size_t k = 0; k < old; ++k)
+        if (entries_[k].c != colliders[k] || colliders[k]->gridIndex_ != static_cast<int32_t>(k)) return false;
+    for (std::size_t k = old; k < colliders.size(); ++k)
+        if (known(*colliders[k])) return false;  // listed twice
+    return true;
+}
+
+bool OverlapGrid::known(const Collider& c) const {
+    const auto old = c.gridIndex_;
+    return old >= 0 && static_cast<std::size_t>(old) < entries_.size() &&
+           entries_[static_cast<std::size_t>(old)].c == &c;
+}
+
+void OverlapGrid::add(uint32_t i, Collider& c, Entry& e, Tagger tagger) {
+    e.c = &c;
+    e.shape = c.shape();
+    compute(e);
+    ++work_.recomputed;
+    if (all_.filed) filing_.push_back(i);
+    e.tag = tagger ? tagger(c) : 0;
+    e.tagVersion = c.object().componentsVersion();
+    e.inTagged = tagged_.filed && e.tag != 0;
+    if (e.inTagged) tagging_.push_back(i);
+}
+
+// `e` holds the entry the collider had at `o` in the last snapshot; it is
+// brought up to date for its place `i` in this one.
+void OverlapGrid::update(uint32_t o, uint32_t i, Entry& e, bool sameTagger, Tagger tagger) {
+    const Collider& c = *e.c;
+    const Place place = e.place;
+    const CellRange cells = e.cells;
+    const bool wasTagged = e.inTagged;
+    if (c.object().worldVersion() != e.worldVersion || !sameSettings(e, c)) {
+        compute(e);
+        ++work_.recomputed;
+    }
+    // Filed again only when its cells or its place in the list changed, or
+    // (in the tagged table) its tag came or went.
+    const bool moved = o != i || e.place != place || !(e.cells == cells);
+    if (all_.filed && moved) {
+        unfiling_.push_back(Leaving{o, place, cells});
+        filing_.push_back(i);
+    }
+    // The tag is read again only when the object's components changed.
+    const uint64_t componentsVersion = c.object().componentsVersion();
+    if (!sameTagger || e.tagVersion != componentsVersion) {
+        e.tag = tagger ? tagger(c) : 0;
+        e.tagVersion = componentsVersion;
+    }
+    e.inTagged = tagged_.filed && e.tag != 0;
+    if (wasTagged && (!e.inTagged || moved)) untagging_.push_back(Leaving{o, place, cells});
+    if (e.inTagged && (!wasTagged || moved)) tagging_.push_back(i);
 }
 
 void OverlapGrid::rebuild(const std::vector<Collider*>& colliders, Tagger tagger) {
     work_ = Work{};
     const std::size_t n = colliders.size();
-    const bool all = all_.filed, tagged = tagged_.filed;
     const bool sameTagger = tagger == tagger_;
     tagger_ = tagger;
-    next_.resize(n);
     hot_.resize(n);
     who_.resize(n);
     tags_.resize(n);
-    kept_.assign(entries_.size(), 0);
     unfiling_.clear();
     filing_.clear();
     untagging_.clear();
     tagging_.clear();
-    for (std::size_t k = 0; k < n; ++k) {
-        Collider* c = colliders[k];
-        const auto i = static_cast<uint32_t>(k);
-        Entry& e = next_[k];
-        const uint64_t componentsVersion = c->object().componentsVersion();
-        const auto old = c->gridIndex_;
-        const bool known = old >= 0 && static_cast<std::size_t>(old) < entries_.size() &&
-                           entries_[static_cast<std::size_t>(old)].c == c;
-        if (!known) {
-            e.c = c;
-            compute(e);
-            ++work_.recomputed;
-            if (all) filing_.push_back(i);
-            e.tag = tagger ? tagger(*c) : 0;
-            e.tagVersion = componentsVersion;
-            e.inTagged = tagged && e.tag != 0;
-            if (e.inTagged) tagging_.push_back(i);
-        } else {
-            const auto o = static_cast<uint32_t>(old);
-            const Entry& before = entries_[o];
-            kept_[o] = 1;
-            e = before;
-            if (c->object().worldVersion() != before.worldVersion || !sameSettings(before, *c)) {
-                compute(e);
-                ++work_.recomputed;
+    if (sameList(colliders)) {
+        // The usual snapshot: the same colliders in the same places, a few
+        // perhaps added. Nothing leaves, nothing changes hands. hot_, who_
+        // and tags_ always hold what each entry says (retag keeps tags_ so
+        // too), so only the entries that change are copied out again.
+        const std::size_t old = entries_.size();
+        entries_.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto i = static_cast<uint32_t>(k);
+            Entry& e = entries_[k];
+            if (k < old) {
+                // Its entry, its cells and the packed copies below stand.
+                if (unchanged(e, sameTagger)) continue;
+                update(i, i, e, sameTagger, tagger);
+            } else {
+                add(i, *colliders[k], e, tagger);
+                colliders[k]->gridIndex_ = static_cast<int32_t>(i);
             }
-            // Filed again only when its cells or its place in the list
-            // changed, or (in the tagged table) its tag came or went.
-            const bool moved = o != i || e.place != before.place || !(e.cells == before.cells);
-            if (all && moved) {
-                unfiling_.push_back(o);
-                filing_.push_back(i);
-            }
-            // The tag is read again only when the object's components changed.
-            if (!sameTagger || before.tagVersion != componentsVersion) {
-                e.tag = tagger ? tagger(*c) : 0;
-                e.tagVersion = componentsVersion;
-            }
-            e.inTagged = tagged && e.tag != 0;
-            if (before.inTagged && (!e.inTagged || moved)) untagging_.push_back(o);
-            if (e.inTagged && (!before.inTagged || moved)) tagging_.push_back(i);
+            hot_[k] = Hot{e.centre, e.sphere ? e.radius : -e.radius};
+            who_[k] = e.c;
+            tags_[k] = e.tag;
         }
-        c->gridIndex_ = static_cast<int32_t>(i);
-        hot_[k] = Hot{e.centre, e.sphere ? e.radius : -e.radius};
-        who_[k] = c;
-        tags_[k] = e.tag;
+    } else {
+        next_.resize(n);
+        kept_.assign(entries_.size(), 0);
+        for (std::size_t k = 0; k < n; ++k) {
+            Collider* c = colliders[k];
+            const auto i = static_cast<uint32_t>(k);
+            Entry& e = next_[k];
+            if (!known(*c)) {
+                add(i, *c, e, tagger);
+            } else {
+                const auto o = static_cast<uint32_t>(c->gridIndex_);
+                kept_[o] = 1;
+                e = entries_[o];
+                update(o, i, e, sameTagger, tagger);
+            }
+            c->gridIndex_ = static_cast<int32_t>(i);
+            hot_[k] = Hot{e.centre, e.sphere ? e.radius : -e.radius};
+            who_[k] = c;
+            tags_[k] = e.tag;
+        }
+        for (uint32_t o = 0; o < entries_.size(); ++o) {
+            if (kept_[o]) continue;  // gone since the last snapshot
+            const Entry& e = entries_[o];
+            if (all_.filed) unfile(all_, e.place, e.cells, o);
+            if (e.inTagged) unfile(tagged_, e.place, e.cells, o);
+        }
+        entries_.swap(next_);
     }
     // Every old place goes before any new one is taken, so an entry number
     // that passed to another collider is never mistaken for its old owner's.
-    for (uint32_t o = 0; o < entries_.size(); ++o) {
-        if (kept_[o]) continue;  // gone since the last snapshot
-        if (all) unfile(all_, entries_[o], o);
-        if (entries_[o].inTagged) unfile(tagged_, entries_[o], o);
-    }
-    for (uint32_t o : unfiling_) unfile(all_, entries_[o], o);
-    for (uint32_t o : untagging_) unfile(tagged_, entries_[o], o);
-    for (uint32_t i : filing_) file(all_, next_[i], i);
-    for (uint32_t i : tagging_) file(tagged_, next_[i], i);
+    for (const Leaving& l : unfiling_) unfile(all_, l.place, l.cells, l.i);
+    for (const Leaving& l : untagging_) unfile(tagged_, l.place, l.cells, l.i);
+    for (uint32_t i : filing_) file(all_, entries_[i].place, entries_[i].cells, i);
+    for (uint32_t i : tagging_) file(tagged_, entries_[i].place, entries_[i].cells, i);
     work_.rebucketed = filing_.size() + tagging_.size();
-    entries_.swap(next_);
 
     alive_.assign(n, 1);
     if (stamps_.size() < n) stamps_.resize(n, stamp_);
@@ -248,7 +338,7 @@ void OverlapGrid::retag(Tagger tagger) {
         // query's mask leaves it out.
         if (tagged_.filed && tag != 0 && !entries_[i].inTagged) {
             entries_[i].inTagged = true;
-            file(tagged_, entries_[i], i);
+            file(tagged_, entries_[i].place, entries_[i].cells, i);
         }
     }
 }
@@ -282,6 +372,26 @@ bool OverlapGrid::overlapsBox(const Entry& e, const Vec3& p, float r) {
 // cells. It is decided by the whole snapshot's size for either table, so a
 // query with a mask answers in the order the one without would.
 bool OverlapGrid::wholeList(const Vec3& p, float r) const {
+    // A runner's query settles it without a floor: within 2^22 of the
+    // origin p + r and p - r are rounded by a quarter at most, so a side
+    // covers no more than r + 2.25 cells (counted exactly, so few of them),
+    // and r + 3 leaves room for the rounding of this bound itself.
+    if (std::abs(p.x) < 0x1p22f && std::abs(p.z) < 0x1p22f && r >= 0 && r < 1024) {
+        const double side = static_cast<double>(r) + 3;
+        if (side * side <= static_cast<double>(entries_.size())) return false;
+    }
+    const float x0 = (p.x - r) / kCell, x1 = (p.x + r) / kCell, z0 = (p.z - r) / kCell, z1 = (p.z + r) / kCell;
+    if (std::abs(x0) < kWhole && std::abs(x1) < kWhole && std::abs(z0) < kWhole && std::abs(z1) < kWhole &&
+        entries_.size() < (std::size_t{1} << 24)) {
+        // The floors as whole numbers: their differences are exact in a
+        // float too, and rounding the float product cannot carry it across
+        // an entry count that a float holds exactly, so this decides as the
+        // floors in floats below do.
+        const auto span = static_cast<int64_t>(floorWithin(x1) - floorWithin(x0) + 1) *
+                          static_cast<int64_t>(floorWithin(z1) - floorWithin(z0) + 1);
+        return span > static_cast<int64_t>(entries_.size());
+    }
+    // Far out, or no number: the floors in floats.
     const double span = (std::floor((p.x + r) / kCell) - std::floor((p.x - r) / kCell) + 1) *
                         (std::floor((p.z + r) / kCell) - std::floor((p.z - r) / kCell) + 1);
     return span > static_cast<double>(entries_.size());
@@ -304,14 +414,15 @@ std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float
     const Entry* entries = entries_.data();
     const uint8_t* alive = alive_.data();
     uint32_t* stamps = stamps_.data();
-    const auto test = [hot, entries, &p, r, &keep](uint32_t i) {
-        if (!keep(i)) return false;
+    // The shape test, for an entry the mask keeps.
+    const auto touches = [hot, entries, &p, r](uint32_t i) {
         const Hot& h = hot[i];
         const Vec3 d0 = h.centre - p;
         const float reach = r + (h.radius < 0 ? -h.radius : h.radius);
         if (!(glm::dot(d0, d0) <= reach * reach)) return false;
         return h.radius >= 0 || overlapsBox(entries[i], p, r);
     };
+    const auto test = [&keep, &touches](uint32_t i) { return keep(i) && touches(i); };
     Collider* const* who = who_.data();
     const auto take = [who, alive, &out](uint32_t i) {
         if (alive[i]) out.push_back(who[i]);  // not disabled or gone since the snapshot
@@ -334,16 +445,18 @@ std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float
             stamp_ = 1;
         }
         const uint32_t stamp = stamp_;
+        // The mask comes first: in a crowd most entries a query meets are
+        // ones it does not ask for, and those need no stamp.
         const auto visit = [&](const Bucket& bucket) {
             for (const uint32_t i : bucket.small) {
-                if (stamps[i] == stamp) continue;
+                if (!keep(i) || stamps[i] == stamp) continue;
                 stamps[i] = stamp;
-                if (test(i)) take(i);
+                if (touches(i)) take(i);
             }
             for (const uint32_t i : bucket.large) {
-                if (stamps[i] == stamp) continue;
+                if (!keep(i) || stamps[i] == stamp) continue;
                 stamps[i] = stamp;
-                if (test(i)) largeHits_.push_back(i);
+                if (touches(i)) largeHits_.push_back(i);
             }
         };
         forCells(cells, [&](uint32_t b) { visit(t.buckets[b]); });

@@ -124,18 +124,33 @@ private:
         bool filed = false;
     };
 
+    // An entry's old place in a table, to leave once the new ones are known.
+    struct Leaving {
+        uint32_t i;
+        Place place;
+        CellRange cells;
+    };
+
     bool overlaps(uint32_t i, const Vec3& p, float r) const;
     static bool overlapsBox(const Entry& e, const Vec3& p, float r);
     void compute(Entry& e) const;
-    void file(Table& t, const Entry& e, uint32_t i);
-    static void unfile(Table& t, const Entry& e, uint32_t i);
+    static void file(Table& t, Place place, const CellRange& cells, uint32_t i);
+    static void unfile(Table& t, Place place, const CellRange& cells, uint32_t i);
     void fileAll(Table& t, bool taggedOnly);
     static bool sameSettings(const Entry& e, const Collider& c);
+    bool unchanged(const Entry& e, bool sameTagger) const;
+    bool known(const Collider& c) const;
+    bool sameList(const std::vector<Collider*>& colliders) const;
+    void add(uint32_t i, Collider& c, Entry& e, Tagger tagger);
+    void update(uint32_t o, uint32_t i, Entry& e, bool sameTagger, Tagger tagger);
     bool wholeList(const Vec3& p, float r) const;
     template <class Keep>
     std::size_t answer(const Table& t, bool whole, const Vec3& p, float r, std::vector<Collider*>& out, Keep keep);
 
-    std::vector<Entry> entries_, next_;  // this snapshot's, and the one being made
+    // This snapshot's entries, and the one being made when the list changed
+    // in any other way than growing at its end (else entries_ is updated in
+    // place).
+    std::vector<Entry> entries_, next_;
     std::vector<Hot> hot_;
     std::vector<Collider*> who_;  // each entry's collider, for the answers
     std::vector<uint8_t> alive_;  // cleared when a collider leaves after the snapshot
@@ -144,7 +159,8 @@ private:
     Tagger tagger_ = nullptr;     // the one the tags were read by
     Table all_, tagged_;          // every collider; the tagged ones only
     // A rebuild's old places to leave and new ones to take, in each table.
-    std::vector<uint32_t> unfiling_, filing_, untagging_, tagging_;
+    std::vector<Leaving> unfiling_, untagging_;
+    std::vector<uint32_t> filing_, tagging_;
     std::vector<uint32_t> largeHits_;
     std::vector<uint32_t> stamps_;
     uint32_t stamp_ = 0;

@@ -114,6 +114,98 @@ TEST(OverlapGrid, AnswersSmallCollidersFirstThenLargeOnesInListOrder) {
 // With a mask: the same order, less the untagged. A grid asked only with
 // masks files only its tagged colliders, so a crowd of untagged runners
 // moving across cells costs no filing.
+// The cells are the floors of half the coordinates: below zero a cell runs
+// from an even number up to the next, and a range that ends on an even
+// number ends in the cell that starts there. The order of an answer shows
+// which cells each collider went into: the query walks its cells by x, then
+// by z.
+TEST(OverlapGrid, FilesBelowZeroAndAtCellEdgesByTheFloor) {
+    struct Case {
+        const char* what;
+        Vec3 first, second;  // two small spheres of radius 0.25, in list order
+        Vec3 query;
+        float radius;
+        Names answer;
+    };
+    const Case cases[] = {
+        // In the cells from -2 to 0, not in the cell round zero.
+        {"below zero in x", Vec3(0.5f, 0, 0.5f), Vec3(-0.5f, 0, 0.5f), Vec3(0, 0, 0.5f), 0.8f, {"Second", "First"}},
+        {"below zero in z", Vec3(0.5f, 0, 0.5f), Vec3(0.5f, 0, -0.5f), Vec3(0.5f, 0, 0), 0.8f, {"Second", "First"}},
+        {"both below zero",
+         Vec3(-0.5f, 0, -0.5f),
+         Vec3(-2.5f, 0, -0.5f),
+         Vec3(-1.5f, 0, -0.5f),
+         1.2f,
+         {"Second", "First"}},
+        // First reaches from -2 to -1.5: the cell from -2 alone. Second sits
+        // in the cell below; the query covers both.
+        {"an edge below zero",
+         Vec3(-1.75f, 0, 0.5f),
+         Vec3(-2.5f, 0, 0.5f),
+         Vec3(-2, 0, 0.5f),
+         0.6f,
+         {"Second", "First"}},
+        // First reaches from 2 to 2.5: the cell from 2 alone.
+        {"an edge above zero", Vec3(2.25f, 0, 0.5f), Vec3(1.5f, 0, 0.5f), Vec3(2, 0, 0.5f), 0.6f, {"Second", "First"}},
+        // Past the grid's last cells every place folds onto them: both in
+        // one cell, answered in list order.
+        {"folded at the far edge",
+         Vec3(0x1p25f + 8, 0, 0.5f),
+         Vec3(0x1p25f, 0, 0.5f),
+         Vec3(0x1p25f + 4, 0, 0.5f),
+         4.5f,
+         {"First", "Second"}},
+        {"folded at the near edge",
+         Vec3(-0x1p25f, 0, 0.5f),
+         Vec3(-0x1p25f - 8, 0, 0.5f),
+         Vec3(-0x1p25f - 4, 0, 0.5f),
+         4.5f,
+         {"First", "Second"}},
+    };
+    for (const Case& c : cases) {
+        Grid g;
+        g.sphere("First", c.first, 0.25f);
+        g.sphere("Second", c.second, 0.25f);
+        for (int i = 0; i < 60; ++i) g.sphere("Far", Vec3(500, 0, 500.0f + 3.0f * static_cast<float>(i)), 0.25f);
+        g.grid.rebuild(g.colliders);
+        std::vector<Collider*> out;
+        g.grid.query(c.query, c.radius, out);
+        Names names;
+        for (Collider* hit : out) names.push_back(hit->object().name());
+        EXPECT_EQ(names, c.answer) << c.what;
+    }
+}
+
+// A query covering more cells than the snapshot has entries tests the list
+// in order instead; the cells it covers are counted by the same floors.
+TEST(OverlapGrid, CountsAQuerysCellsByTheFloorToChooseTheList) {
+    struct Case {
+        const char* what;
+        Vec3 query;
+        float radius;
+        Names answer;
+    };
+    // x from -2 to 1 covers the cells from -2 and from 0; the snapshot has
+    // five entries.
+    const Case cases[] = {
+        {"four cells", Vec3(-0.5f, 0, 0.25f), 1.5f, {"Second", "First"}},
+        {"six cells: z from -1 to 2", Vec3(-0.5f, 0, 0.5f), 1.5f, {"First", "Second"}},
+        {"four cells below zero", Vec3(-0.5f, 0, -0.25f), 1.5f, {"Second", "First"}},
+    };
+    for (const Case& c : cases) {
+        Grid g;
+        g.sphere("First", Vec3(0.5f, 0, 0), 0.25f);
+        g.sphere("Second", Vec3(-1.5f, 0, 0), 0.25f);
+        for (int i = 0; i < 3; ++i) g.sphere("Far", Vec3(500, 0, 500.0f + 3.0f * static_cast<float>(i)), 0.25f);
+        g.grid.rebuild(g.colliders);
+        std::vector<Collider*> out;
+        g.grid.query(c.query, c.radius, out);
+        Names names;
+        for (Collider* hit : out) names.push_back(hit->object().name());
+        EXPECT_EQ(names, c.answer) << c.what;
+    }
+}
+
 TEST(OverlapGrid, AQueryWithAMaskKeepsTheOrderAndFilesOnlyTaggedColliders) {
     Grid g;
     setTag(g.box("Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400)).object(), 1);
@@ -193,7 +285,8 @@ TEST(OverlapGrid, ARebuildRecomputesOnlyWhatChanged) {
 
 // Random scenes changed step by step as play changes them (moves, a parent
 // carrying children, settings, colliders coming and going with the last
-// taking a freed place). After every step the kept snapshot answers exactly
+// taking a freed place, or only coming, when the snapshot keeps each entry
+// where it was). After every step the kept snapshot answers exactly
 // as one made afresh, order included, and both find what a test of every
 // collider finds.
 TEST(OverlapGrid, AKeptSnapshotAnswersAsAFreshOneAndAsTestingEveryCollider) {
@@ -236,7 +329,10 @@ TEST(OverlapGrid, AKeptSnapshotAnswersAsAFreshOneAndAsTestingEveryCollider) {
                 for (Collider* c : colliders)
                     if (chance(0.05f) && c->shape() == Collider::Shape::Sphere)
                         static_cast<SphereCollider*>(c)->radius = uniform(0.1f, 6);
-                for (int k = 0; k < 4 && !colliders.empty(); ++k) {
+                // Half the steps keep the list (added to at most), as most
+                // frames of play do; the others take some out.
+                const bool removing = chance(0.5f);
+                for (int k = 0; k < 4 && removing && !colliders.empty(); ++k) {
                     if (!chance(0.5f)) continue;
                     const auto i = std::uniform_int_distribution<std::size_t>(0, colliders.size() - 1)(rng);
                     Collider* gone = colliders[i];
@@ -360,7 +456,8 @@ TEST(OverlapGrid, AQueryWithAMaskAnswersTheFullAnswersTaggedColliders) {
                     const float by = uniform(0, 4);
                     for (Copy& k : copies) k.carrier->setLocalPosition(k.carrier->localPosition() + Vec3(0, 0, by));
                 }
-                for (int n = 0; n < 4 && !copies[0].colliders.empty(); ++n) {
+                const bool removing = chance(0.5f);
+                for (int n = 0; n < 4 && removing && !copies[0].colliders.empty(); ++n) {
                     if (!chance(0.5f)) continue;
                     const auto i = std::uniform_int_distribution<std::size_t>(0, copies[0].colliders.size() - 1)(rng);
                     for (Copy& k : copies) {
