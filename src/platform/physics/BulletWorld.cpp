@@ -850,7 +850,7 @@ void BulletWorld::forgetIgnores(int body) {
 void BulletWorld::moveBody(int body, const Pose& pose) {
     BodyRec& r = impl_->body(body);
     // Settings changed by code since the body joined take effect now.
-    if (!(impl_->states.bodyState(body).settings == r.made)) impl_->ensureBodyObjects(r);
+    if (!(impl_->states.bodySettings(body) == r.made)) impl_->ensureBodyObjects(r);
     impl_->syncBodyTransform(r, pose);
 }
 

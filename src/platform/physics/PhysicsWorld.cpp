@@ -17,7 +17,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/ComponentChanges.h"
 #include "platform/physics/Body.h"
@@ -66,12 +65,6 @@ uint32_t hearersOn(const Object& o) {
     for (const auto& c : o.components()) bits |= c->type().contacts;
     return bits;
 }
-
-// Bit for bit: what a key holds against what a collider has now. Equal bits
-// are equal numbers unless they are no number, and a shape composed from
-// one is never taken as placed (ShapeKey::posed, scaled), so it is composed
-// again either way.
-bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
 BulletWorld::BodySettings settingsOf(const Body& b) {
     return BulletWorld::BodySettings{
@@ -166,6 +159,9 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
         const Body& b = *bodies[static_cast<std::size_t>(body)];
         return BulletWorld::BodyState{bodyPose(b), settingsOf(b)};
     }
+    BulletWorld::BodySettings bodySettings(int body) const override {
+        return settingsOf(*bodies[static_cast<std::size_t>(body)]);
+    }
 
     // ------------------------------------------------------------ placement
 
@@ -213,10 +209,13 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
     // at once; a matrix computed anew from the same local transforms (an
     // ancestor set to where it was) is told by the chain's stamps. Most
     // static shapes stand still, so the check is made where the step walks
-    // them and only a change comes here.
+    // them and only a change comes here. Settings are compared bit for bit:
+    // equal bits are equal numbers unless they are no number, and a shape
+    // composed from one is never taken as placed (posed, scaled); a zero of
+    // the other sign only sends the shape to syncShape, which finds it equal.
     static bool staticHolds(const ShapeKey& k, const Collider& c, uint64_t worldVersion) {
-        return k.worldVersion == worldVersion && k.posed && k.scaled && sameBits(k.center, c.center) &&
-               sameBits(k.size, sizeSettingOf(c, k.kind));
+        return k.worldVersion == worldVersion && k.posed && k.scaled && vec::sameBits(k.center, c.center) &&
+               vec::sameBits(k.size, sizeSettingOf(c, k.kind));
     }
     [[gnu::noinline]] void recomposeStatic(ShapeKey& k, const Collider& c, int shape, uint64_t worldVersion) {
         syncShape(k, c, stampsUp(&c.object(), nullptr), shape, true, [&c] { return worldPose(c); });
@@ -228,7 +227,7 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
     // bit and in line, as the crowd's runners mostly keep their places.
     static bool childHolds(const ShapeKey& k, const Collider& c, const Stamps& stamps) {
         return k.poseStamp == stamps.local && k.scaleStamp == stamps.scale && k.posed && k.scaled &&
-               sameBits(k.center, c.center) && sameBits(k.size, sizeSettingOf(c, k.kind));
+               vec::sameBits(k.center, c.center) && vec::sameBits(k.size, sizeSettingOf(c, k.kind));
     }
 
     // Passes the shape's place (composed by `pose`) and size on to Bullet,
