@@ -110,7 +110,7 @@ public:
     // this object's transform or an ancestor's), so a cache of something
     // drawn from it can tell that it still holds.
     uint64_t worldVersion() const {
-        updateWorld();
+        if (worldDirty_) updateWorld();
         return worldVersion_;
     }
     // When this object's local transform last changed (any part of it, or

@@ -142,17 +142,14 @@ public:
 
     void addSystem(std::unique_ptr<FrameSystem> s) { systems_.push_back(std::move(s)); }
     // Makes the system on first use. Lookups by type are a slot read: the
-    // crowds ask for the physics every frame for every runner.
+    // crowds ask for the physics every frame for every runner, so the making
+    // stays out of line and the read needs no registers saved.
     template <class T>
     T& ensureSystem() {
-        if (T* t = system<T>()) return *t;
-        auto s = std::make_unique<T>(*this);
-        T& ref = *s;
-        systems_.push_back(std::move(s));
         const std::size_t slot = slotOf<FrameSystem, T>();
-        if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
-        bySlot_[slot] = &ref;
-        return ref;
+        if (slot < bySlot_.size() && bySlot_[slot]) [[likely]]
+            return *static_cast<T*>(bySlot_[slot]);
+        return makeSystem<T>();
     }
     template <class T>
     T* system() const {
@@ -258,6 +255,18 @@ public:
 private:
     friend class Object;
     friend class Component;
+
+    template <class T>
+    [[gnu::noinline]] T& makeSystem() {
+        if (T* t = system<T>()) return *t;
+        auto s = std::make_unique<T>(*this);
+        T& ref = *s;
+        systems_.push_back(std::move(s));
+        const std::size_t slot = slotOf<FrameSystem, T>();
+        if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
+        bySlot_[slot] = &ref;
+        return ref;
+    }
 
     void parentChanged(Object& o) {
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onParentChanged(o);

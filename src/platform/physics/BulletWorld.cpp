@@ -423,6 +423,10 @@ struct BulletWorld::Impl {
     std::vector<uint64_t> touching;
     std::vector<Touch> now;
     std::vector<Entered> entered;
+    // The keys the manifolds gave in the step `touching` was made from, in
+    // their order, while nothing else has changed `touching` since.
+    std::vector<uint64_t> gathered;
+    bool gatheredHolds = false;
 
     Proxy& proxy(int s) { return *proxies[static_cast<std::size_t>(s)]; }
     const Proxy& proxy(int s) const { return *proxies[static_cast<std::size_t>(s)]; }
@@ -576,6 +580,7 @@ struct BulletWorld::Impl {
 
     void forgetPairsOf(uint64_t key) {
         std::erase_if(touching, [key](uint64_t pair) { return (pair >> 32) == key || (pair & 0xffffffffu) == key; });
+        gatheredHolds = false;
     }
 
     // Both halves of one body against both of the other's, each way, and
@@ -612,9 +617,20 @@ struct BulletWorld::Impl {
         return -1;
     }
 
+    // Whether the pairs gathered now are those `touching` was made from, in
+    // the same order: then they are the same pairs and none began.
+    bool sameAsGathered() const {
+        if (!gatheredHolds || gathered.size() != now.size()) return false;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i].key != gathered[i]) return false;
+        return true;
+    }
+
     // Every touching point of every manifold, gathered and sorted by key once
     // (a pair has many points, a compound pair many manifolds), then walked
-    // beside the previous step's sorted keys.
+    // beside the previous step's sorted keys. Bullet keeps its manifolds in
+    // the same order while the pairs stand, so a step that gathers what the
+    // last one did, in its order, has nothing to sort and no entry.
     void collectContacts() {
         now.clear();
         const int n = dispatcher.getNumManifolds();
@@ -637,10 +653,14 @@ struct BulletWorld::Impl {
                 now.push_back(pa.key < pb.key ? Touch{key, a, b} : Touch{key, b, a});
             }
         }
+        entered.clear();
+        if (sameAsGathered()) return;
+        gathered.resize(now.size());
+        for (std::size_t i = 0; i < now.size(); ++i) gathered[i] = now[i].key;
+        gatheredHolds = true;
         std::sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
         now.erase(std::unique(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
                   now.end());
-        entered.clear();
         auto before = touching.begin();
         for (const Touch& t : now) {
             while (before != touching.end() && *before < t.key) ++before;
@@ -830,7 +850,7 @@ void BulletWorld::forgetIgnores(int body) {
 void BulletWorld::moveBody(int body, const Pose& pose) {
     BodyRec& r = impl_->body(body);
     // Settings changed by code since the body joined take effect now.
-    if (!(impl_->states.bodyState(body).settings == r.made)) impl_->ensureBodyObjects(r);
+    if (!(impl_->states.bodySettings(body) == r.made)) impl_->ensureBodyObjects(r);
     impl_->syncBodyTransform(r, pose);
 }
 

@@ -57,6 +57,9 @@ public:
     class Bodies {
     public:
         virtual BodyState bodyState(int body) const = 0;
+        // Its settings alone, asked at each moveBody; one that has its place
+        // to compose can answer this without it.
+        virtual BodySettings bodySettings(int body) const { return bodyState(body).settings; }
 
     protected:
         ~Bodies() = default;

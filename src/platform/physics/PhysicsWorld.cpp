@@ -128,6 +128,11 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
         }
     };
     std::vector<ShapeKey> keys;
+    // Who hears a shape is composed from component lists and from where it
+    // is placed: while no list changed anywhere (componentListChanges) and
+    // no shape was placed, moved between places or removed (structureVersion)
+    // since every shape was last asked, each one's holds and none is asked.
+    uint64_t heardChanges = ~0ull, heardStructure = ~0ull;
     Stats stats;
 
     // Pairs that began touching in the latest step, for dispatchContacts.
@@ -154,6 +159,9 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
         const Body& b = *bodies[static_cast<std::size_t>(body)];
         return BulletWorld::BodyState{bodyPose(b), settingsOf(b)};
     }
+    BulletWorld::BodySettings bodySettings(int body) const override {
+        return settingsOf(*bodies[static_cast<std::size_t>(body)]);
+    }
 
     // ------------------------------------------------------------ placement
 
@@ -179,24 +187,6 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
         ++structureVersion;
     }
 
-    // A static shape follows its object: its place in the world and its size
-    // are composed again only when something on its object's chain to the
-    // root, or its own settings, changed since they last were.
-    // Its object's world matrix unchanged since (its worldVersion) says so
-    // at once; a matrix computed anew from the same local transforms (an
-    // ancestor set to where it was) is told by the chain's stamps.
-    void moveStaticIfChanged(const Collider& c, int shape) {
-        ShapeKey& k = keys[static_cast<std::size_t>(shape)];
-        const Object& o = c.object();
-        const uint64_t version = o.worldVersion();
-        if (!(k.posed && k.scaled && k.worldVersion == version && k.center == c.center &&
-              k.size == sizeSettingOf(c, k.kind))) {
-            syncShape(k, c, stampsUp(&o, nullptr), shape, true, [&c] { return worldPose(c); });
-            k.worldVersion = version;
-        }
-        hearIfChanged(k, shape, o, nullptr);
-    }
-
     // The largest stamps from `from` up to `to`, `to` excluded (null: to the
     // root): of any local change, and of a change of scale. `to` is an
     // ancestor of `from` or `from` itself.
@@ -212,13 +202,42 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
         return s;
     }
 
+    // A static shape follows its object: its place in the world and its size
+    // are composed again only when something on its object's chain to the
+    // root, or its own settings, changed since they last were.
+    // Its object's world matrix unchanged since (its worldVersion) says so
+    // at once; a matrix computed anew from the same local transforms (an
+    // ancestor set to where it was) is told by the chain's stamps. Most
+    // static shapes stand still, so the check is made where the step walks
+    // them and only a change comes here. Settings are compared bit for bit:
+    // equal bits are equal numbers unless they are no number, and a shape
+    // composed from one is never taken as placed (posed, scaled); a zero of
+    // the other sign only sends the shape to syncShape, which finds it equal.
+    static bool staticHolds(const ShapeKey& k, const Collider& c, uint64_t worldVersion) {
+        return k.worldVersion == worldVersion && k.posed && k.scaled && vec::sameBits(k.center, c.center) &&
+               vec::sameBits(k.size, sizeSettingOf(c, k.kind));
+    }
+    [[gnu::noinline]] void recomposeStatic(ShapeKey& k, const Collider& c, int shape, uint64_t worldVersion) {
+        syncShape(k, c, stampsUp(&c.object(), nullptr), shape, true, [&c] { return worldPose(c); });
+        k.worldVersion = worldVersion;
+    }
+
+    // A body's child is composed again only when a stamp on its chain or
+    // one of its settings changed: the same test syncShape makes, bit for
+    // bit and in line, as the crowd's runners mostly keep their places.
+    static bool childHolds(const ShapeKey& k, const Collider& c, const Stamps& stamps) {
+        return k.poseStamp == stamps.local && k.scaleStamp == stamps.scale && k.posed && k.scaled &&
+               vec::sameBits(k.center, c.center) && vec::sameBits(k.size, sizeSettingOf(c, k.kind));
+    }
+
     // Passes the shape's place (composed by `pose`) and size on to Bullet,
     // each composed again only when its chain's stamp or its setting
     // changed, and nothing at all when neither did. `stamps` cover the
     // chain: for a static shape every object up to the root; for a body's
     // child its local transforms up to the body and the scales from there.
     template <class PoseFn>
-    void syncShape(ShapeKey& k, const Collider& c, const Stamps& stamps, int shape, bool isStatic, PoseFn&& pose) {
+    [[gnu::noinline]] void syncShape(ShapeKey& k, const Collider& c, const Stamps& stamps, int shape, bool isStatic,
+                                     PoseFn&& pose) {
         const Collider::Shape kind = k.kind;
         const Vec3 size = sizeSettingOf(c, kind);
         const bool poseHolds = k.posed && k.poseStamp == stamps.local && k.center == c.center;
@@ -271,6 +290,10 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
     // contacts: the components of its object and of its body's. Only what
     // changed since the last step is composed and passed on (keys).
     void syncToBullet() {
+        // Read before anything here places a shape: one placed below is
+        // asked at the next step.
+        const uint64_t changes = componentListChanges(), structure = structureVersion;
+        const bool heardHolds = changes == heardChanges && structure == heardStructure;
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             Body& b = *bodies[i];
             const int body = static_cast<int>(i);
@@ -284,21 +307,29 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
                     ShapeKey& k = keys[static_cast<std::size_t>(shape)];
                     const Stamps below = stampsUp(&c.object(), &top);
                     const Stamps chain{std::max(below.local, topScale), std::max(below.scale, topScale)};
-                    syncShape(k, c, chain, shape, false, [&b, &c] { return poseInBody(b, c); });
-                    hearIfChanged(k, shape, c.object(), &top);
+                    if (!childHolds(k, c, chain))
+                        syncShape(k, c, chain, shape, false, [&b, &c] { return poseInBody(b, c); });
+                    if (!heardHolds) hearIfChanged(k, shape, c.object(), &top);
                 }
             if (bullet.finishBody(body, b.velocity, b.pendingForce())) b.clearPendingForce();
         }
         for (std::size_t i = 0; i < colliders.size(); ++i) {
             const Collider& c = *colliders[i];
             const int shape = static_cast<int>(i);
-            if (keys[i].layer != c.layer) {
+            ShapeKey& k = keys[i];
+            if (k.layer != c.layer) {
                 bullet.setLayer(shape, c.layer);
-                keys[i].layer = c.layer;
+                k.layer = c.layer;
             }
-            if (keys[i].placedTrigger != c.isTrigger) replaceIfMoved(c);
-            if (keys[i].placedStatic) moveStaticIfChanged(c, shape);
+            if (k.placedTrigger != c.isTrigger) replaceIfMoved(c);
+            if (!k.placedStatic) continue;
+            const Object& o = c.object();
+            const uint64_t version = o.worldVersion();
+            if (!staticHolds(k, c, version)) recomposeStatic(k, c, shape, version);
+            if (!heardHolds) hearIfChanged(k, shape, o, nullptr);
         }
+        heardChanges = changes;
+        heardStructure = structure;
     }
 
     // Bullet to scene: only what the solver changed goes back, so a body it

@@ -461,6 +461,53 @@ TEST(Physics, ABodysStillChildIsHeardOnceAListenerJoinsItOrItsBody) {
     }
 }
 
+// A collider switched off and on again, with no component list changed
+// anywhere, is a new shape to Bullet and must be asked again who hears it:
+// nobody does, so its pair with what it stands in is not worked out, and a
+// listener that joins later hears the entry. Static, or a runner in a body.
+TEST(Physics, AColliderSwitchedOffAndOnIsAskedAgainWhoHearsIt) {
+    for (const bool inBody : {false, true}) {
+        SCOPED_TRACE(inBody ? "a body's child" : "static");
+        std::vector<std::string> log;
+        World world;
+        Object& gate = makeGate(world, "Gate", 3.0f);
+        Object& leader = world.createObject("Leader");
+        makeBody(leader);
+        Object& runner = world.createObject("Runner", &leader);
+        runner.setLocalPosition(Vec3(1, 0, 3));
+        auto& sphere = runner.addComponent<SphereCollider>();
+        sphere.radius = 0.3f;
+        stepFrames(world, 30);
+        Component& again = inBody ? static_cast<Component&>(sphere) : *gate.getComponent<BoxCollider>();
+        again.setEnabled(false);
+        again.setEnabled(true);
+        stepFrames(world, 30);
+        (inBody ? runner : gate).addComponent<ContactLog>(log, "listener");
+        stepFrames(world, 3);
+        EXPECT_EQ(log, (std::vector<std::string>{inBody ? "listener:trigger:Gate" : "listener:trigger:Runner"}));
+    }
+}
+
+// A collider taken out while it touches something and put back at once
+// touches it anew: the pair enters again, though the manifolds give the
+// same pairs in the same order as before it went.
+TEST(Physics, AColliderPutBackWhileTouchingEntersAgain) {
+    std::vector<std::string> log;
+    World world;
+    Object& gate = makeGate(world, "Gate", 0.0f);
+    gate.addComponent<ContactLog>(log, "gate");
+    Object& ball = world.createObject("Ball");
+    makeBody(ball);
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    stepFrames(world, 30);
+    EXPECT_EQ(log, (std::vector<std::string>{"gate:trigger:Ball"}));
+    auto& box = *gate.getComponent<BoxCollider>();
+    box.setEnabled(false);
+    box.setEnabled(true);
+    stepFrames(world, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"gate:trigger:Ball", "gate:trigger:Ball"}));
+}
+
 // A layer changed on a still collider, static or a body's child, takes
 // effect at the next step: the ball stands in the gate on a layer apart.
 TEST(Physics, AStillCollidersNewLayerTouchesFromTheNextStep) {
