@@ -90,21 +90,32 @@ private:
     static bool layOutBelow(Object& o, const ScreenRect& rect, float scale);
     static bool layOutOne(UiRect& r, const ScreenRect& parent, float scale);
 
+    // A rect's fields and where it was laid out, as bits: the check that a
+    // recorded pass still holds runs every frame over every widget, so it
+    // compares words, not floats one by one.
+    struct RectBits {
+        uint64_t anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, laidOutAtXY;
+        uint32_t laidOutAtZ;
+    };
     // What a pass read, one entry per object it looked at, in its order.
+    // Where an object is follows from its local transform and those above
+    // it: their transform stamps stand for all of it (any change gives a
+    // stamp larger than any before), and are read without working out a
+    // world matrix.
     struct Seen {
         const Object* object;
         uint64_t serial;
         uint64_t componentsVersion;
-        uint64_t worldVersion;
-        std::size_t childCount;
-        enum Kind : uint8_t { Plain, Widget, OwnCanvas } kind;
+        uint64_t localStamp;
         const UiRect* rect;  // a Widget's
-        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-        Vec3 laidOutAt;
+        uint32_t childCount;
+        enum Kind : uint8_t { Plain, Widget, OwnCanvas } kind;
+        RectBits bits;
     };
     struct SeenCanvas {
         const Canvas* canvas;
         uint64_t serial;
+        uint64_t stampAbove;  // the largest stamp from the canvas's object to its root
         ScreenRect screen;
         float scale;
     };
