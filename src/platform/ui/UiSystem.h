@@ -67,8 +67,8 @@ public:
     // A pass that changed nothing leaves a record of what it read; while all
     // of it still holds (the canvases and their order, the screen and scale,
     // each object's identity, components and children, each rect's fields
-    // and every world transform) the next pass would change nothing either,
-    // and is skipped.
+    // and every transform from the root down, by the objects' transform
+    // stamps) the next pass would change nothing either, and is skipped.
     void layOut();
 
     // Once game code has had its frame: widgets moved by it are laid out
