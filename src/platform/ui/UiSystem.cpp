@@ -53,6 +53,13 @@ bool isTarget(const Component& c) {
 
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     std::vector<Canvas*> out;
+    std::vector<DrawEntry> entries;
+    drawOrderInto(out, entries);
+    return out;
+}
+
+void UiSystem::drawOrderInto(std::vector<Canvas*>& out, std::vector<DrawEntry>& live) const {
+    out.clear();
     out.reserve(canvases_.size());
     for (const auto& r : canvases_)
         if (Canvas* c = r.get(); c && c->isLive()) out.push_back(c);
@@ -64,16 +71,11 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     if (!tied) {
         std::sort(out.begin(), out.end(),
                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-        return out;
+        return;
     }
     // The scene's place decides between canvases of different scenes; the
     // full key is made only for two of one scene.
-    struct Entry {
-        Canvas* canvas;
-        int scene;
-        std::vector<int> key;
-    };
-    std::vector<Entry> live;
+    live.clear();
     live.reserve(out.size());
     for (Canvas* c : out) live.push_back({c, sceneIndex(world_, c->object()), {}});
     for (std::size_t i = 0; i < live.size(); ++i)
@@ -83,13 +85,12 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
                 live[i].key = hierarchyKey(world_, live[i].canvas->object());
                 break;
             }
-    std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) {
+    std::sort(live.begin(), live.end(), [](const DrawEntry& a, const DrawEntry& b) {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
         if (a.scene != b.scene) return a.scene < b.scene;
         return a.key < b.key;
     });
     for (std::size_t i = 0; i < live.size(); ++i) out[i] = live[i].canvas;
-    return out;
 }
 
 bool UiSystem::layOutBelow(Object& o, const ScreenRect& rect, float scale) {
@@ -131,7 +132,9 @@ bool UiSystem::layOutOne(UiRect& r, const ScreenRect& parent, float scale) {
 }
 
 void UiSystem::layOut() {
-    const std::vector<Canvas*> order = canvasesInDrawOrder();
+    // Every frame: the lists are kept, so a frame makes none.
+    drawOrderInto(order_, drawEntries_);
+    const std::vector<Canvas*>& order = order_;
     if (recorded_ && stillHolds(order)) return;
     bool changed = false;
     for (Canvas* c : order) changed |= layOutBelow(c->object(), c->screenRect(), c->scaleFactor());

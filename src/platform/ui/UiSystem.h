@@ -85,6 +85,13 @@ private:
     void addCanvas(Canvas& c);
     void removeCanvas(Canvas& c);
     void followPointer();
+    // A canvas to sort, with where it stands when sortingOrder ties.
+    struct DrawEntry {
+        Canvas* canvas;
+        int scene;
+        std::vector<int> key;
+    };
+    void drawOrderInto(std::vector<Canvas*>& out, std::vector<DrawEntry>& entries) const;
     // Both return whether anything the layout owns changed: a position, an
     // anchoredPosition or the record of where a widget was laid out.
     static bool layOutBelow(Object& o, const ScreenRect& rect, float scale);
@@ -130,6 +137,8 @@ private:
     Ref<UiButton> clicked_;
     int64_t followedFrame_ = -1;
     bool recorded_ = false;
+    std::vector<Canvas*> order_;
+    std::vector<DrawEntry> drawEntries_;
     std::vector<SeenCanvas> seenCanvases_;
     std::vector<Seen> seen_;
 };
