@@ -1,6 +1,7 @@
 #include "run/CustomSplineFollower.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
@@ -54,8 +55,15 @@ float CustomSplineFollower::returnPercentage() {
         firstDifference = ratio;
         differenceChached = true;
     }
-    // Asked every frame: the line is only put together when the log takes it.
-    if (log().should_log(spdlog::level::info))
-        log().info("totalValueis " + floatText(total) + " currentValue " + floatText(current));
+    // Asked every frame: the line is only put together when the log takes
+    // it, in a buffer kept from one frame to the next.
+    if (log().should_log(spdlog::level::info)) {
+        thread_local std::string line;
+        line.assign("totalValueis ");
+        appendFloatText(line, total);
+        line.append(" currentValue ");
+        appendFloatText(line, current);
+        log().info(line);
+    }
     return here.z >= 0 ? ratio : ratio - firstDifference;
 }

@@ -76,4 +76,16 @@ inline std::string floatText(float v) {
 #endif
 }
 
+// floatText(v) added to the end of `out`: a line put together from numbers
+// needs no string of its own for each of them.
+inline void appendFloatText(std::string& out, float v) {
+#ifdef __EMSCRIPTEN__
+    out += shortestFloatText(v);
+#else
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+#endif
+}
+
 }  // namespace throng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/ui/Widgets.h"
 
@@ -52,6 +53,13 @@ bool isTarget(const Component& c) {
 
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     std::vector<Canvas*> out;
+    std::vector<DrawEntry> entries;
+    drawOrderInto(out, entries);
+    return out;
+}
+
+void UiSystem::drawOrderInto(std::vector<Canvas*>& out, std::vector<DrawEntry>& live) const {
+    out.clear();
     out.reserve(canvases_.size());
     for (const auto& r : canvases_)
         if (Canvas* c = r.get(); c && c->isLive()) out.push_back(c);
@@ -63,16 +71,11 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     if (!tied) {
         std::sort(out.begin(), out.end(),
                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-        return out;
+        return;
     }
     // The scene's place decides between canvases of different scenes; the
     // full key is made only for two of one scene.
-    struct Entry {
-        Canvas* canvas;
-        int scene;
-        std::vector<int> key;
-    };
-    std::vector<Entry> live;
+    live.clear();
     live.reserve(out.size());
     for (Canvas* c : out) live.push_back({c, sceneIndex(world_, c->object()), {}});
     for (std::size_t i = 0; i < live.size(); ++i)
@@ -82,13 +85,12 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
                 live[i].key = hierarchyKey(world_, live[i].canvas->object());
                 break;
             }
-    std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) {
+    std::sort(live.begin(), live.end(), [](const DrawEntry& a, const DrawEntry& b) {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
         if (a.scene != b.scene) return a.scene < b.scene;
         return a.key < b.key;
     });
     for (std::size_t i = 0; i < live.size(); ++i) out[i] = live[i].canvas;
-    return out;
 }
 
 bool UiSystem::layOutBelow(Object& o, const ScreenRect& rect, float scale) {
@@ -130,7 +132,9 @@ bool UiSystem::layOutOne(UiRect& r, const ScreenRect& parent, float scale) {
 }
 
 void UiSystem::layOut() {
-    const std::vector<Canvas*> order = canvasesInDrawOrder();
+    // Every frame: the lists are kept, so a frame makes none.
+    drawOrderInto(order_, drawEntries_);
+    const std::vector<Canvas*>& order = order_;
     if (recorded_ && stillHolds(order)) return;
     bool changed = false;
     for (Canvas* c : order) changed |= layOutBelow(c->object(), c->screenRect(), c->scaleFactor());
@@ -141,11 +145,34 @@ void UiSystem::layOut() {
     if (recorded_) record(order);
 }
 
+namespace {
+
+static_assert(sizeof(Vec2) == sizeof(uint64_t));
+uint64_t bitsOf(const Vec2& v) {
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+uint32_t bitsOf(float v) {
+    uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+uint64_t largestStampAbove(const Object& o) {
+    uint64_t largest = 0;
+    for (const Object* p = &o; p; p = p->parent()) largest = std::max(largest, p->localStamp());
+    return largest;
+}
+
+}  // namespace
+
 void UiSystem::record(const std::vector<Canvas*>& order) {
     seenCanvases_.clear();
     seen_.clear();
     for (const Canvas* c : order) {
-        seenCanvases_.push_back({c, c->object().serial(), c->screenRect(), c->scaleFactor()});
+        seenCanvases_.push_back(
+            {c, c->object().serial(), largestStampAbove(c->object()), c->screenRect(), c->scaleFactor()});
         recordBelow(c->object());
     }
 }
@@ -155,27 +182,19 @@ void UiSystem::recordBelow(const Object& o) {
         Seen s{child,
                child->serial(),
                child->componentsVersion(),
-               child->worldVersion(),
-               child->childCount(),
-               Seen::Plain,
+               child->localStamp(),
                nullptr,
-               {},
-               {},
-               {},
-               {},
-               {},
+               static_cast<uint32_t>(child->childCount()),
+               Seen::Plain,
                {}};
         if (child->getComponent<Canvas>()) {
             s.kind = Seen::OwnCanvas;
         } else if (const UiRect* r = child->getComponent<UiRect>()) {
             s.kind = Seen::Widget;
             s.rect = r;
-            s.anchorMin = r->anchorMin;
-            s.anchorMax = r->anchorMax;
-            s.pivot = r->pivot;
-            s.anchoredPosition = r->anchoredPosition;
-            s.sizeDelta = r->sizeDelta;
-            s.laidOutAt = r->laidOutAt_;
+            s.bits = {bitsOf(r->anchorMin),        bitsOf(r->anchorMax), bitsOf(r->pivot),
+                      bitsOf(r->anchoredPosition), bitsOf(r->sizeDelta), bitsOf(Vec2(r->laidOutAt_)),
+                      bitsOf(r->laidOutAt_.z)};
         }
         seen_.push_back(s);
         if (s.kind != Seen::OwnCanvas) recordBelow(*child);
@@ -190,6 +209,7 @@ bool UiSystem::stillHolds(const std::vector<Canvas*>& order) const {
         const SeenCanvas& s = seenCanvases_[i];
         // A canvas made where a destroyed one was has another serial.
         if (c != s.canvas || c->object().serial() != s.serial) return false;
+        if (largestStampAbove(c->object()) != s.stampAbove) return false;
         const ScreenRect screen = c->screenRect();
         if (!vec::sameBits(screen.min, s.screen.min) || !vec::sameBits(screen.size, s.screen.size) ||
             !vec::sameBits(c->scaleFactor(), s.scale))
@@ -210,16 +230,18 @@ bool UiSystem::holdsBelow(const Object& o, std::size_t& at) const {
             child->childCount() != s.childCount)
             return false;
         if (s.kind == Seen::OwnCanvas) continue;
-        // Any move of this object or one above it computes its world anew.
-        if (child->worldVersion() != s.worldVersion) return false;
+        // A move of this object; one above it has failed the check already.
+        if (child->localStamp() != s.localStamp) return false;
         if (s.kind == Seen::Widget) {
+            // Bit for bit, as vec::sameBits, all words at once.
             const UiRect& r = *s.rect;
-            if (!r.laidOut_ || !vec::sameBits(r.anchorMin, s.anchorMin) || !vec::sameBits(r.anchorMax, s.anchorMax) ||
-                !vec::sameBits(r.pivot, s.pivot) || !vec::sameBits(r.anchoredPosition, s.anchoredPosition) ||
-                !vec::sameBits(r.sizeDelta, s.sizeDelta) || !vec::sameBits(r.laidOutAt_, s.laidOutAt))
-                return false;
+            const RectBits& b = s.bits;
+            const uint64_t wide = (bitsOf(r.anchorMin) ^ b.anchorMin) | (bitsOf(r.anchorMax) ^ b.anchorMax) |
+                                  (bitsOf(r.pivot) ^ b.pivot) | (bitsOf(r.anchoredPosition) ^ b.anchoredPosition) |
+                                  (bitsOf(r.sizeDelta) ^ b.sizeDelta) | (bitsOf(Vec2(r.laidOutAt_)) ^ b.laidOutAtXY);
+            if (!r.laidOut_ || (wide | (bitsOf(r.laidOutAt_.z) ^ b.laidOutAtZ)) != 0) return false;
         }
-        if (!holdsBelow(*child, at)) return false;
+        if (s.childCount != 0 && !holdsBelow(*child, at)) return false;
     }
     return true;
 }

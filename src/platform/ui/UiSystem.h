@@ -67,8 +67,8 @@ public:
     // A pass that changed nothing leaves a record of what it read; while all
     // of it still holds (the canvases and their order, the screen and scale,
     // each object's identity, components and children, each rect's fields
-    // and every world transform) the next pass would change nothing either,
-    // and is skipped.
+    // and every transform from the root down, by the objects' transform
+    // stamps) the next pass would change nothing either, and is skipped.
     void layOut();
 
     // Once game code has had its frame: widgets moved by it are laid out
@@ -85,26 +85,44 @@ private:
     void addCanvas(Canvas& c);
     void removeCanvas(Canvas& c);
     void followPointer();
+    // A canvas to sort, with where it stands when sortingOrder ties.
+    struct DrawEntry {
+        Canvas* canvas;
+        int scene;
+        std::vector<int> key;
+    };
+    void drawOrderInto(std::vector<Canvas*>& out, std::vector<DrawEntry>& entries) const;
     // Both return whether anything the layout owns changed: a position, an
     // anchoredPosition or the record of where a widget was laid out.
     static bool layOutBelow(Object& o, const ScreenRect& rect, float scale);
     static bool layOutOne(UiRect& r, const ScreenRect& parent, float scale);
 
+    // A rect's fields and where it was laid out, as bits: the check that a
+    // recorded pass still holds runs every frame over every widget, so it
+    // compares words, not floats one by one.
+    struct RectBits {
+        uint64_t anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, laidOutAtXY;
+        uint32_t laidOutAtZ;
+    };
     // What a pass read, one entry per object it looked at, in its order.
+    // Where an object is follows from its local transform and those above
+    // it: their transform stamps stand for all of it (any change gives a
+    // stamp larger than any before), and are read without working out a
+    // world matrix.
     struct Seen {
         const Object* object;
         uint64_t serial;
         uint64_t componentsVersion;
-        uint64_t worldVersion;
-        std::size_t childCount;
-        enum Kind : uint8_t { Plain, Widget, OwnCanvas } kind;
+        uint64_t localStamp;
         const UiRect* rect;  // a Widget's
-        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-        Vec3 laidOutAt;
+        uint32_t childCount;
+        enum Kind : uint8_t { Plain, Widget, OwnCanvas } kind;
+        RectBits bits;
     };
     struct SeenCanvas {
         const Canvas* canvas;
         uint64_t serial;
+        uint64_t stampAbove;  // the largest stamp from the canvas's object to its root
         ScreenRect screen;
         float scale;
     };
@@ -119,6 +137,8 @@ private:
     Ref<UiButton> clicked_;
     int64_t followedFrame_ = -1;
     bool recorded_ = false;
+    std::vector<Canvas*> order_;
+    std::vector<DrawEntry> drawEntries_;
     std::vector<SeenCanvas> seenCanvases_;
     std::vector<Seen> seen_;
 };

@@ -52,6 +52,16 @@ TEST(FloatText, TheWebBuildsTextIsToCharsForTheCasesThatChooseTheForm) {
     for (float v : cases) EXPECT_EQ(shortestFloatText(v), toChars(v)) << "for " << toChars(v);
 }
 
+TEST(FloatText, AppendedTextIsFloatTextAfterWhatWasThere) {
+    std::string line = "at ";
+    for (float v : {0.0f, -3.0f, 0.1f, 1e-07f, 123456.0f, 3.4028235e+38f, -1.17549435e-38f}) {
+        const std::string before = line;
+        appendFloatText(line, v);
+        EXPECT_EQ(line, before + floatText(v));
+        line += ' ';
+    }
+}
+
 TEST(FloatText, TheWebBuildsTextIsToCharsForRandomFloats) {
     std::mt19937 random(20260101);
     std::uniform_int_distribution<std::uint32_t> bits;

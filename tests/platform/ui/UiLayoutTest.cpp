@@ -208,10 +208,11 @@ TEST(UiLayout, WidgetPositionsAreScreenPixelsAndAMoveByGameCodeIsKept) {
 // A layout that has come to rest is not worked out again each frame, so each
 // kind of change after it must still move the widgets: a rect's field set by
 // code, the screen or the canvas scale, the hierarchy, a new widget, a
-// transform above a widget.
+// transform above a widget, up to the canvas's own parents.
 TEST(UiLayout, EveryChangeAfterTheLayoutHasSettledMovesTheWidgets) {
     struct Scene {
         World world;
+        Object* root;
         Object* canvasObject;
         Canvas* canvas;
         Object* panel;
@@ -243,6 +244,12 @@ TEST(UiLayout, EveryChangeAfterTheLayoutHasSettledMovesTheWidgets) {
          },
          {100, 200, 0},
          {100, 200, 0}},
+        {"the badge's upper anchor only",
+         [](Scene& s) {
+             s.b->anchorMax = {1, 2};
+         },
+         {100, 200, 0},
+         {700, 1000, 0}},
         {"the panel's pivot",
          [](Scene& s) {
              s.p->pivot = {1, 1};
@@ -271,13 +278,26 @@ TEST(UiLayout, EveryChangeAfterTheLayoutHasSettledMovesTheWidgets) {
          },
          {100, 200, 0},
          {700, 600, 0}},
+        {"the canvas moved",
+         [](Scene& s) {
+             s.canvasObject->setPosition({30, 40, 0});
+         },
+         {100, 200, 0},
+         {700, 600, 0}},
+        {"the object above the canvas moved",
+         [](Scene& s) {
+             s.root->setLocalPosition({-30, 40, 0});
+         },
+         {100, 200, 0},
+         {700, 600, 0}},
         {"the badge's rect taken off", [](Scene& s) { s.badge->removeComponent(*s.b); }, {100, 200, 0}, {700, 600, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene s;
         s.world.input().setScreenSize({1080, 1920});
-        s.canvasObject = &s.world.createObject("Canvas");
+        s.root = &s.world.createObject("Root");
+        s.canvasObject = &s.world.createObject("Canvas", s.root);
         s.canvas = &s.canvasObject->addComponent<Canvas>();
         s.canvas->scaleWithScreenSize = true;  // reference 1080x1920: one pixel per unit here
         s.panel = &s.world.createObject("Panel", s.canvasObject);
