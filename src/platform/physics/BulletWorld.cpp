@@ -155,11 +155,9 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 // Bullet's sphere-box test: the closest point of the box (its margin
 // included) to the sphere's centre, or, for a centre inside the box, the way
 // out through the nearest face; false when the sphere is farther off than
-// `reach`.
-bool sphereBoxDistance(const btBoxShape& box, const btTransform& boxWorld, const btVector3& centre, btScalar radius,
-                       btScalar reach, btVector3& pointOnBox, btVector3& normal, btScalar& depth) {
-    const btVector3& half = box.getHalfExtentsWithoutMargin();
-    const btScalar margin = box.getMargin();
+// `reach`. `half` is the box's half extents without its margin.
+bool sphereBoxDistance(const btVector3& half, btScalar margin, const btTransform& boxWorld, const btVector3& centre,
+                       btScalar radius, btScalar reach, btVector3& pointOnBox, btVector3& normal, btScalar& depth) {
     const btVector3 rel = boxWorld.invXform(centre);
     btVector3 closest = rel;
     closest.setX(btMax(-half.getX(), btMin(half.getX(), closest.getX())));
@@ -229,6 +227,7 @@ public:
         if (compound->getUpdateRevision() != revision_ || static_cast<int>(manifolds_.size()) != n) {
             releaseAll();
             manifolds_.assign(static_cast<std::size_t>(n), nullptr);
+            verdicts_.assign(static_cast<std::size_t>(n), 0);
             revision_ = compound->getUpdateRevision();
         }
         if (n == 0) return;
@@ -241,20 +240,27 @@ public:
         const btTransform& at = cw->getWorldTransform();
         const btTransform& boxAt = ow->getWorldTransform();
         box->getAabb(boxAt, boxMin_, boxMax_);
-        Visit visit(*this, *compound, cw, ow, *box, at, boxAt, out);
+        ++pass_;
+        const Step step{*compound,
+                        at,
+                        boxAt,
+                        box->getHalfExtentsWithoutMargin(),
+                        box->getMargin(),
+                        static_cast<const Proxy*>(box->getUserPointer()),
+                        cw->getCollisionObject(),
+                        ow->getCollisionObject(),
+                        out};
         if (const btDbvt* tree = compound->getDynamicAabbTree()) {
             btVector3 localMin, localMax;
             box->getAabb(at.inverse() * boxAt, localMin, localMax);
             const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(localMin, localMax);
-            tree->collideTVNoStackAlloc(tree->m_root, bounds, stack_, visit);
+            walk(*tree, bounds, [&](int i) { child(step, i); });
         } else {
-            for (int i = 0; i < n; ++i) visit.child(i);
+            for (int i = 0; i < n; ++i) child(step, i);
         }
         for (int i = 0; i < n; ++i) {
             btPersistentManifold*& m = manifolds_[static_cast<std::size_t>(i)];
-            if (!m) continue;
-            const auto* sphere = static_cast<const btSphereShape*>(compound->getChildShape(i));
-            if (!nearBox(centreOf(*compound, at, i), sphere->getRadius())) release(m);
+            if (m && !stillNear(*compound, at, i)) release(m);
         }
     }
 
@@ -268,48 +274,77 @@ public:
     }
 
 private:
-    // One child of the compound against the box, as Bullet's compound path
-    // and its sphere-box algorithm take it.
-    struct Visit final : btDbvt::ICollide {
-        SpheresOnStatic& pair;
+    // What every child of the pair shares in one step, read once.
+    struct Step {
         const btCompoundShape& compound;
-        const btCollisionObjectWrapper* cw;
-        const btCollisionObjectWrapper* ow;
-        const btBoxShape& box;
         const btTransform& at;
         const btTransform& boxAt;
+        const btVector3& half;  // the box's, without its margin
+        btScalar margin;        // the box's
+        const Proxy* boxProxy;
+        const btCollisionObject* compoundObject;
+        const btCollisionObject* boxObject;
         btManifoldResult* out;
-        Visit(SpheresOnStatic& p, const btCompoundShape& c, const btCollisionObjectWrapper* cw_,
-              const btCollisionObjectWrapper* ow_, const btBoxShape& b, const btTransform& a, const btTransform& ba,
-              btManifoldResult* o)
-            : pair(p), compound(c), cw(cw_), ow(ow_), box(b), at(a), boxAt(ba), out(o) {}
-
-        void Process(const btDbvtNode* leaf) override { child(leaf->dataAsInt); }
-        void child(int i) {
-            const btCollisionShape* shape = compound.getChildShape(i);
-            if (!shapesMayTouch(&box, shape)) return;
-            const auto* sphere = static_cast<const btSphereShape*>(shape);
-            const btScalar radius = sphere->getRadius();
-            const btVector3 centre = pair.centreOf(compound, at, i);
-            if (!pair.nearBox(centre, radius)) return;
-            btPersistentManifold*& m = pair.manifolds_[static_cast<std::size_t>(i)];
-            if (!m) {
-                if (!pair.m_dispatcher->needsCollision(cw->getCollisionObject(), ow->getCollisionObject())) return;
-                m = pair.m_dispatcher->getNewManifold(cw->getCollisionObject(), ow->getCollisionObject());
-            }
-            if (pair.compoundFirst_)
-                out->setShapeIdentifiersA(-1, i);
-            else
-                out->setShapeIdentifiersB(-1, i);
-            out->setPersistentManifold(m);
-            btVector3 point, normal;
-            btScalar depth;
-            if (sphereBoxDistance(box, boxAt, centre, radius, m->getContactBreakingThreshold(), point, normal, depth))
-                out->addContactPoint(normal, point, depth);
-            if (m->getNumContacts()) out->refreshContactPoints();
-        }
     };
 
+    // The leaves of the compound's tree whose bounds meet `bounds`, depth
+    // first with the second child first, the order Bullet's own walk of
+    // the tree visits them in (it pushes both children and pops the second).
+    template <class Leaf>
+    void walk(const btDbvt& tree, const btDbvtVolume& bounds, Leaf&& leaf) {
+        const btDbvtNode* node = tree.m_root;
+        if (!node) return;
+        stack_.clear();
+        for (;;) {
+            if (Intersect(node->volume, bounds)) {
+                if (node->isinternal()) {
+                    stack_.push_back(node->childs[0]);
+                    node = node->childs[1];
+                    continue;
+                }
+                leaf(node->dataAsInt);
+            }
+            if (stack_.empty()) return;
+            node = stack_.back();
+            stack_.pop_back();
+        }
+    }
+
+    // One child of the compound against the box, as Bullet's compound path
+    // and its sphere-box algorithm take it.
+    void child(const Step& s, int i) {
+        const btCollisionShape* shape = s.compound.getChildShape(i);
+        if (!mayTouch(s.boxProxy, shape)) return;
+        const auto* sphere = static_cast<const btSphereShape*>(shape);
+        const btScalar radius = sphere->getRadius();
+        const btVector3 centre = centreOf(s.compound, s.at, i);
+        const bool near = nearBox(centre, radius);
+        verdicts_[static_cast<std::size_t>(i)] = pass_ << 1 | static_cast<uint64_t>(near);
+        if (!near) return;
+        btPersistentManifold*& m = manifolds_[static_cast<std::size_t>(i)];
+        if (!m) {
+            if (!m_dispatcher->needsCollision(s.compoundObject, s.boxObject)) return;
+            m = m_dispatcher->getNewManifold(s.compoundObject, s.boxObject);
+        }
+        if (compoundFirst_)
+            s.out->setShapeIdentifiersA(-1, i);
+        else
+            s.out->setShapeIdentifiersB(-1, i);
+        s.out->setPersistentManifold(m);
+        btVector3 point, normal;
+        btScalar depth;
+        if (sphereBoxDistance(s.half, s.margin, s.boxAt, centre, radius, m->getContactBreakingThreshold(), point,
+                              normal, depth))
+            s.out->addContactPoint(normal, point, depth);
+        if (m->getNumContacts()) s.out->refreshContactPoints();
+    }
+
+    // The layers' say on a child against the box, as shapesMayTouch has it.
+    static bool mayTouch(const Proxy* boxProxy, const btCollisionShape* shape) {
+        const auto* p = static_cast<const Proxy*>(shape->getUserPointer());
+        if (!boxProxy || !p) return true;
+        return boxProxy->layers->collide(boxProxy->layer, p->layer);
+    }
     // A child's centre in the world: the origin of its world transform, all
     // a sphere's bounds and its test read of it.
     static btVector3 centreOf(const btCompoundShape& compound, const btTransform& at, int i) {
@@ -320,6 +355,15 @@ private:
     bool nearBox(const btVector3& centre, btScalar radius) const {
         const btVector3 extent(radius, radius, radius);
         return TestAabbAgainstAabb2(centre - extent, centre + extent, boxMin_, boxMax_);
+    }
+    // Whether a child's bounds still meet the box's after the walk: the
+    // answer its visit in this step found, the same numbers, or else worked
+    // out now.
+    bool stillNear(const btCompoundShape& compound, const btTransform& at, int i) const {
+        const uint64_t v = verdicts_[static_cast<std::size_t>(i)];
+        if (v >> 1 == pass_) return (v & 1) != 0;
+        const auto* sphere = static_cast<const btSphereShape*>(compound.getChildShape(i));
+        return nearBox(centreOf(compound, at, i), sphere->getRadius());
     }
 
     void release(btPersistentManifold*& m) {
@@ -334,7 +378,11 @@ private:
     bool compoundFirst_;
     int revision_ = -1;
     std::vector<btPersistentManifold*> manifolds_;  // each child's, while its bounds meet the box's
-    btNodeStack stack_;
+    // Each child's bounds test in the latest step that made one: the step's
+    // number, shifted, and whether they met the box's.
+    std::vector<uint64_t> verdicts_;
+    uint64_t pass_ = 0;
+    std::vector<const btDbvtNode*> stack_;  // the walk's, kept to spare an allocation a step
     btVector3 boxMin_, boxMax_;
 };
 
