@@ -92,13 +92,17 @@ struct BodyRec {
 
 uint64_t pairKey(uint64_t a, uint64_t b) { return a < b ? (a << 32) | b : (b << 32) | a; }
 
+// Whether the layers of two of our shapes let them touch.
+bool proxiesMayTouch(const Proxy* a, const Proxy* b) {
+    if (!a || !b) return true;
+    return a->layers->collide(a->layer, b->layer);
+}
+
 // Bullet asks this for every pair of compound children and other shapes;
 // each of our shapes knows its layer, so layers can keep pairs apart.
 bool shapesMayTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
-    const auto* a = static_cast<const Proxy*>(s0->getUserPointer());
-    const auto* b = static_cast<const Proxy*>(s1->getUserPointer());
-    if (!a || !b) return true;
-    return a->layers->collide(a->layer, b->layer);
+    return proxiesMayTouch(static_cast<const Proxy*>(s0->getUserPointer()),
+                           static_cast<const Proxy*>(s1->getUserPointer()));
 }
 
 // Static shapes pair with bodies only (see the filter groups); here the
@@ -314,7 +318,7 @@ private:
     // and its sphere-box algorithm take it.
     void child(const Step& s, int i) {
         const btCollisionShape* shape = s.compound.getChildShape(i);
-        if (!mayTouch(s.boxProxy, shape)) return;
+        if (!proxiesMayTouch(s.boxProxy, static_cast<const Proxy*>(shape->getUserPointer()))) return;
         const auto* sphere = static_cast<const btSphereShape*>(shape);
         const btScalar radius = sphere->getRadius();
         const btVector3 centre = centreOf(s.compound, s.at, i);
@@ -339,12 +343,6 @@ private:
         if (m->getNumContacts()) s.out->refreshContactPoints();
     }
 
-    // The layers' say on a child against the box, as shapesMayTouch has it.
-    static bool mayTouch(const Proxy* boxProxy, const btCollisionShape* shape) {
-        const auto* p = static_cast<const Proxy*>(shape->getUserPointer());
-        if (!boxProxy || !p) return true;
-        return boxProxy->layers->collide(boxProxy->layer, p->layer);
-    }
     // A child's centre in the world: the origin of its world transform, all
     // a sphere's bounds and its test read of it.
     static btVector3 centreOf(const btCompoundShape& compound, const btTransform& at, int i) {

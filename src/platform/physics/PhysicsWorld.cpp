@@ -290,10 +290,12 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
     // contacts: the components of its object and of its body's. Only what
     // changed since the last step is composed and passed on (keys).
     void syncToBullet() {
-        // Read before anything here places a shape: one placed below is
-        // asked at the next step.
+        // Read before anything here places a shape, and asked again at each
+        // shape: a shape placed during this walk (a static collider made a
+        // trigger) is heard at once, and every shape is asked at the next step.
         const uint64_t changes = componentListChanges(), structure = structureVersion;
-        const bool heardHolds = changes == heardChanges && structure == heardStructure;
+        const bool listsHold = changes == heardChanges;
+        const auto heardHolds = [&] { return listsHold && structureVersion == heardStructure; };
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             Body& b = *bodies[i];
             const int body = static_cast<int>(i);
@@ -309,7 +311,7 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
                     const Stamps chain{std::max(below.local, topScale), std::max(below.scale, topScale)};
                     if (!childHolds(k, c, chain))
                         syncShape(k, c, chain, shape, false, [&b, &c] { return poseInBody(b, c); });
-                    if (!heardHolds) hearIfChanged(k, shape, c.object(), &top);
+                    if (!heardHolds()) hearIfChanged(k, shape, c.object(), &top);
                 }
             if (bullet.finishBody(body, b.velocity, b.pendingForce())) b.clearPendingForce();
         }
@@ -326,7 +328,7 @@ struct PhysicsWorld::Impl final : BulletWorld::Bodies {
             const Object& o = c.object();
             const uint64_t version = o.worldVersion();
             if (!staticHolds(k, c, version)) recomposeStatic(k, c, shape, version);
-            if (!heardHolds) hearIfChanged(k, shape, o, nullptr);
+            if (!heardHolds()) hearIfChanged(k, shape, o, nullptr);
         }
         heardChanges = changes;
         heardStructure = structure;

@@ -488,6 +488,24 @@ TEST(Physics, AColliderSwitchedOffAndOnIsAskedAgainWhoHearsIt) {
     }
 }
 
+// A static collider made a trigger is placed anew during the step's walk
+// and heard in that very step: a ball that enters it then is not missed.
+TEST(Physics, AStaticColliderMadeATriggerHearsWhatEntersItInTheSameStep) {
+    std::vector<std::string> log;
+    World world;
+    Object& gate = makeGate(world, "Gate", 0.0f, false);
+    gate.addComponent<ContactLog>(log, "gate");
+    Object& ball = world.createObject("Ball");
+    ball.setLocalPosition(Vec3(0, 0, -5));
+    makeBody(ball);
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    stepFrames(world, 30);
+    gate.getComponent<BoxCollider>()->isTrigger = true;
+    ball.setLocalPosition(Vec3(0, 0, 0));
+    stepFrames(world, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"gate:trigger:Ball"}));
+}
+
 // A collider taken out while it touches something and put back at once
 // touches it anew: the pair enters again, though the manifolds give the
 // same pairs in the same order as before it went.
