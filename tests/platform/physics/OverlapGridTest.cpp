@@ -37,12 +37,17 @@ struct Grid {
         colliders.push_back(&c);
         return c;
     }
-    std::vector<std::string> near(Vec3 p, float r) {
+    // What the query answers, by name, in its order.
+    std::vector<std::string> inOrder(Vec3 p, float r) {
         std::vector<Collider*> out;
         const std::size_t n = grid.query(p, r, out);
         EXPECT_EQ(n, out.size());
         std::vector<std::string> names;
         for (Collider* c : out) names.push_back(c->object().name());
+        return names;
+    }
+    std::vector<std::string> near(Vec3 p, float r) {
+        std::vector<std::string> names = inOrder(p, r);
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -100,11 +105,7 @@ TEST(OverlapGrid, AnswersSmallCollidersFirstThenLargeOnesInListOrder) {
     g.sphere("Lost", Vec3(NAN, 0, 0), 6.0f);
     g.grid.rebuild(g.colliders);
 
-    std::vector<Collider*> out;
-    g.grid.query(Vec3(0.6f, 0, 0.6f), 0.5f, out);
-    std::vector<std::string> names;
-    for (Collider* c : out) names.push_back(c->object().name());
-    EXPECT_EQ(names, (Names{"A", "B", "Ground", "Zone"}));
+    EXPECT_EQ(g.inOrder(Vec3(0.6f, 0, 0.6f), 0.5f), (Names{"A", "B", "Ground", "Zone"}));
     EXPECT_EQ(g.near(Vec3(199, 0, -199), 0.5f), Names{"Ground"}) << "a far corner of the ground";
     EXPECT_EQ(g.near(Vec3(1.1e10f, 0, 5), 1.0f), Names{"FarCrowd"});
     EXPECT_EQ(g.near(Vec3(0, 5, 16.5f), 1.0f), Names{"Zone"});
@@ -168,11 +169,7 @@ TEST(OverlapGrid, FilesBelowZeroAndAtCellEdgesByTheFloor) {
         g.sphere("Second", c.second, 0.25f);
         for (int i = 0; i < 60; ++i) g.sphere("Far", Vec3(500, 0, 500.0f + 3.0f * static_cast<float>(i)), 0.25f);
         g.grid.rebuild(g.colliders);
-        std::vector<Collider*> out;
-        g.grid.query(c.query, c.radius, out);
-        Names names;
-        for (Collider* hit : out) names.push_back(hit->object().name());
-        EXPECT_EQ(names, c.answer) << c.what;
+        EXPECT_EQ(g.inOrder(c.query, c.radius), c.answer) << c.what;
     }
 }
 
@@ -198,11 +195,7 @@ TEST(OverlapGrid, CountsAQuerysCellsByTheFloorToChooseTheList) {
         g.sphere("Second", Vec3(-1.5f, 0, 0), 0.25f);
         for (int i = 0; i < 3; ++i) g.sphere("Far", Vec3(500, 0, 500.0f + 3.0f * static_cast<float>(i)), 0.25f);
         g.grid.rebuild(g.colliders);
-        std::vector<Collider*> out;
-        g.grid.query(c.query, c.radius, out);
-        Names names;
-        for (Collider* hit : out) names.push_back(hit->object().name());
-        EXPECT_EQ(names, c.answer) << c.what;
+        EXPECT_EQ(g.inOrder(c.query, c.radius), c.answer) << c.what;
     }
 }
 
