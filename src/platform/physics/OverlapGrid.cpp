@@ -45,6 +45,18 @@ int floorWithin(float v) {
     return down - static_cast<int>(static_cast<float>(down) > v);
 }
 
+// A query's cells, as cellOf gives them. Near the origin (where every
+// runner asks) they come without doubles: floor(v / 2) is floor(floor(v) / 2),
+// and the floor of an int over two is a shift, both exact, for every v within
+// 2^23 of zero, which p -+ r is there.
+template <class Range>
+Range queryCells(const Vec3& p, float r) {
+    if (std::abs(p.x) < 0x1p22f && std::abs(p.z) < 0x1p22f && r >= 0 && r < 1024)
+        return Range{floorWithin(p.x - r) >> 1, floorWithin(p.x + r) >> 1, floorWithin(p.z - r) >> 1,
+                     floorWithin(p.z + r) >> 1};
+    return Range{cellOf(p.x - r), cellOf(p.x + r), cellOf(p.z - r), cellOf(p.z + r)};
+}
+
 template <class Range>
 bool single(const Range& cells) {
     return cells.x0 == cells.x1 && cells.z0 == cells.z1;
@@ -486,7 +498,7 @@ std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float
         if (alive[i]) out.push_back(who[i]);  // not disabled or gone since the snapshot
     };
 
-    const CellRange cells{cellOf(p.x - r), cellOf(p.x + r), cellOf(p.z - r), cellOf(p.z + r)};
+    const auto cells = queryCells<CellRange>(p, r);
     // The small colliders as their buckets give them, then the large ones
     // in entry order, as if each were tested in turn after the grid.
     largeHits_.clear();
