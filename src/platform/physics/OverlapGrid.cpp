@@ -45,6 +45,18 @@ int floorWithin(float v) {
     return down - static_cast<int>(static_cast<float>(down) > v);
 }
 
+// A query's cells, as cellOf gives them. Near the origin (where every
+// runner asks) they come without doubles: floor(v / 2) is floor(floor(v) / 2),
+// and the floor of an int over two is a shift, both exact, for every v within
+// 2^23 of zero, which p -+ r is there.
+template <class Range>
+Range queryCells(const Vec3& p, float r) {
+    if (std::abs(p.x) < 0x1p22f && std::abs(p.z) < 0x1p22f && r >= 0 && r < 1024)
+        return Range{floorWithin(p.x - r) >> 1, floorWithin(p.x + r) >> 1, floorWithin(p.z - r) >> 1,
+                     floorWithin(p.z + r) >> 1};
+    return Range{cellOf(p.x - r), cellOf(p.x + r), cellOf(p.z - r), cellOf(p.z + r)};
+}
+
 template <class Range>
 bool single(const Range& cells) {
     return cells.x0 == cells.x1 && cells.z0 == cells.z1;
@@ -147,31 +159,76 @@ void OverlapGrid::compute(Entry& e) const {
     e.place = number && cellCount(e.cells) <= kMaxLargeCells ? Place::Large : Place::Always;
 }
 
-void OverlapGrid::file(Table& t, Place place, const CellRange& cells, uint32_t i) {
+void OverlapGrid::file(Table& t, Place place, const CellRange& cells, uint32_t i, uint32_t tag) {
     switch (place) {
         case Place::Small:
-            forCells(cells, [&](uint32_t b) { insertSorted(t.buckets[b].small, i); });
+            forCells(cells, [&](uint32_t b) {
+                insertSorted(t.buckets[b].small, i);
+                t.buckets[b].tags |= tag;
+            });
             break;
         case Place::Large:
-            forCells(cells, [&](uint32_t b) { insertSorted(t.buckets[b].large, i); });
+            forCells(cells, [&](uint32_t b) {
+                insertSorted(t.buckets[b].large, i);
+                t.buckets[b].tags |= tag;
+            });
             break;
         case Place::Always:
             insertSorted(t.always, i);
+            t.alwaysTags |= tag;
             break;
     }
 }
 
-void OverlapGrid::unfile(Table& t, Place place, const CellRange& cells, uint32_t i) {
+// `left`, if given, is told each bucket the entry left (kBuckets for
+// `always`), for narrow once every entry that leaves has left.
+void OverlapGrid::unfile(Table& t, Place place, const CellRange& cells, uint32_t i, std::vector<uint32_t>* left) {
     switch (place) {
         case Place::Small:
-            forCells(cells, [&](uint32_t b) { eraseSorted(t.buckets[b].small, i); });
+            forCells(cells, [&](uint32_t b) {
+                eraseSorted(t.buckets[b].small, i);
+                if (left) left->push_back(b);
+            });
             break;
         case Place::Large:
-            forCells(cells, [&](uint32_t b) { eraseSorted(t.buckets[b].large, i); });
+            forCells(cells, [&](uint32_t b) {
+                eraseSorted(t.buckets[b].large, i);
+                if (left) left->push_back(b);
+            });
             break;
         case Place::Always:
             eraseSorted(t.always, i);
+            if (left) left->push_back(kBuckets);
             break;
+    }
+}
+
+// A tag that changed while its entry stays filed adds its bits where the
+// entry is.
+void OverlapGrid::widen(Table& t, Place place, const CellRange& cells, uint32_t tag) {
+    if (place == Place::Always) {
+        t.alwaysTags |= tag;
+        return;
+    }
+    forCells(cells, [&](uint32_t b) { t.buckets[b].tags |= tag; });
+}
+
+// The tags of buckets entries left, from the entries still in them. Run
+// between the leaving and the filing, when every entry number in the table
+// is its own entry's and tags_ holds this snapshot's tags.
+void OverlapGrid::narrow(Table& t, const std::vector<uint32_t>& left) const {
+    const auto tagsOf = [this](const std::vector<uint32_t>& v) {
+        uint32_t bits = 0;
+        for (const uint32_t i : v) bits |= tags_[i];
+        return bits;
+    };
+    for (const uint32_t b : left) {
+        if (b == kBuckets) {
+            t.alwaysTags = tagsOf(t.always);
+            continue;
+        }
+        Bucket& bucket = t.buckets[b];
+        bucket.tags = tagsOf(bucket.small) | tagsOf(bucket.large);
     }
 }
 
@@ -184,7 +241,7 @@ void OverlapGrid::fileAll(Table& t, bool taggedOnly) {
             if (tags_[i] == 0) continue;
             entries_[i].inTagged = true;
         }
-        file(t, entries_[i].place, entries_[i].cells, i);
+        file(t, entries_[i].place, entries_[i].cells, i, taggedOnly ? tags_[i] : 0);
     }
     t.filed = true;
 }
@@ -239,6 +296,7 @@ void OverlapGrid::update(uint32_t o, uint32_t i, Entry& e, bool sameTagger, Tagg
     }
     // The tag is read again only when the object's components changed.
     const uint64_t componentsVersion = c.object().componentsVersion();
+    const uint32_t tag = e.tag;
     if (!sameTagger || e.tagVersion != componentsVersion) {
         e.tag = tagger ? tagger(c) : 0;
         e.tagVersion = componentsVersion;
@@ -246,6 +304,7 @@ void OverlapGrid::update(uint32_t o, uint32_t i, Entry& e, bool sameTagger, Tagg
     e.inTagged = tagged_.filed && e.tag != 0;
     if (wasTagged && (!e.inTagged || moved)) untagging_.push_back(Leaving{o, place, cells});
     if (e.inTagged && (!wasTagged || moved)) tagging_.push_back(i);
+    if (wasTagged && e.inTagged && !moved && e.tag != tag) widening_.push_back(i);
 }
 
 void OverlapGrid::rebuild(const std::vector<Collider*>& colliders, Tagger tagger) {
@@ -260,6 +319,8 @@ void OverlapGrid::rebuild(const std::vector<Collider*>& colliders, Tagger tagger
     filing_.clear();
     untagging_.clear();
     tagging_.clear();
+    widening_.clear();
+    narrowing_.clear();
     if (sameList(colliders)) {
         // The usual snapshot: the same colliders in the same places, a few
         // perhaps added. Nothing leaves, nothing changes hands. hot_, who_
@@ -305,17 +366,19 @@ void OverlapGrid::rebuild(const std::vector<Collider*>& colliders, Tagger tagger
         for (uint32_t o = 0; o < entries_.size(); ++o) {
             if (kept_[o]) continue;  // gone since the last snapshot
             const Entry& e = entries_[o];
-            if (all_.filed) unfile(all_, e.place, e.cells, o);
-            if (e.inTagged) unfile(tagged_, e.place, e.cells, o);
+            if (all_.filed) unfile(all_, e.place, e.cells, o, nullptr);
+            if (e.inTagged) unfile(tagged_, e.place, e.cells, o, &narrowing_);
         }
         entries_.swap(next_);
     }
     // Every old place goes before any new one is taken, so an entry number
     // that passed to another collider is never mistaken for its old owner's.
-    for (const Leaving& l : unfiling_) unfile(all_, l.place, l.cells, l.i);
-    for (const Leaving& l : untagging_) unfile(tagged_, l.place, l.cells, l.i);
-    for (uint32_t i : filing_) file(all_, entries_[i].place, entries_[i].cells, i);
-    for (uint32_t i : tagging_) file(tagged_, entries_[i].place, entries_[i].cells, i);
+    for (const Leaving& l : unfiling_) unfile(all_, l.place, l.cells, l.i, nullptr);
+    for (const Leaving& l : untagging_) unfile(tagged_, l.place, l.cells, l.i, &narrowing_);
+    narrow(tagged_, narrowing_);
+    for (uint32_t i : filing_) file(all_, entries_[i].place, entries_[i].cells, i, 0);
+    for (uint32_t i : tagging_) file(tagged_, entries_[i].place, entries_[i].cells, i, tags_[i]);
+    for (uint32_t i : widening_) widen(tagged_, entries_[i].place, entries_[i].cells, tags_[i]);
     work_.rebucketed = filing_.size() + tagging_.size();
 
     alive_.assign(n, 1);
@@ -335,10 +398,13 @@ void OverlapGrid::retag(Tagger tagger) {
         const uint32_t tag = e.tag;
         tags_[i] = tag;
         // One that lost its tag stays filed until the next rebuild; the
-        // query's mask leaves it out.
-        if (tagged_.filed && tag != 0 && !entries_[i].inTagged) {
-            entries_[i].inTagged = true;
-            file(tagged_, entries_[i].place, entries_[i].cells, i);
+        // query's mask leaves it out (its old bits stay in its buckets' tags).
+        if (!tagged_.filed || tag == 0) continue;
+        if (!e.inTagged) {
+            e.inTagged = true;
+            file(tagged_, e.place, e.cells, i, tag);
+        } else {
+            widen(tagged_, e.place, e.cells, tag);
         }
     }
 }
@@ -397,9 +463,13 @@ bool OverlapGrid::wholeList(const Vec3& p, float r) const {
     return span > static_cast<double>(entries_.size());
 }
 
-template <class Keep>
+template <bool Masked>
 std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float r, std::vector<Collider*>& out,
-                                Keep keep) {
+                                uint32_t mask) {
+    const uint32_t* tags = tags_.data();
+    const auto keep = [tags, mask](uint32_t i) { return !Masked || (tags[i] & mask) != 0; };
+    // A bucket none of whose tags meet the mask holds nothing to keep.
+    const auto meets = [mask](uint32_t bucketTags) { return !Masked || (bucketTags & mask) != 0; };
     const std::size_t before = out.size();
     if (whole) {
         // A sphere wider than the grid is worth: test everything once.
@@ -428,17 +498,19 @@ std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float
         if (alive[i]) out.push_back(who[i]);  // not disabled or gone since the snapshot
     };
 
-    const CellRange cells{cellOf(p.x - r), cellOf(p.x + r), cellOf(p.z - r), cellOf(p.z + r)};
+    const auto cells = queryCells<CellRange>(p, r);
     // The small colliders as their buckets give them, then the large ones
     // in entry order, as if each were tested in turn after the grid.
     largeHits_.clear();
     if (single(cells)) {
         // One bucket holds each entry once: nothing to tell apart.
-        const uint32_t b = bucketOf(cells.x0, 0, cells.z0);
-        for (const uint32_t i : t.buckets[b].small)
-            if (test(i)) take(i);
-        for (const uint32_t i : t.buckets[b].large)
-            if (test(i)) largeHits_.push_back(i);
+        const Bucket& bucket = t.buckets[bucketOf(cells.x0, 0, cells.z0)];
+        if (meets(bucket.tags)) {
+            for (const uint32_t i : bucket.small)
+                if (test(i)) take(i);
+            for (const uint32_t i : bucket.large)
+                if (test(i)) largeHits_.push_back(i);
+        }
     } else {
         if (++stamp_ == 0) {
             std::fill(stamps_.begin(), stamps_.end(), 0);
@@ -448,6 +520,7 @@ std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float
         // The mask comes first: in a crowd most entries a query meets are
         // ones it does not ask for, and those need no stamp.
         const auto visit = [&](const Bucket& bucket) {
+            if (!meets(bucket.tags)) return;
             for (const uint32_t i : bucket.small) {
                 if (!keep(i) || stamps[i] == stamp) continue;
                 stamps[i] = stamp;
@@ -461,8 +534,9 @@ std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float
         };
         forCells(cells, [&](uint32_t b) { visit(t.buckets[b]); });
     }
-    for (const uint32_t i : t.always)
-        if (test(i)) largeHits_.push_back(i);
+    if (meets(t.alwaysTags))
+        for (const uint32_t i : t.always)
+            if (test(i)) largeHits_.push_back(i);
     if (largeHits_.size() > 1) std::sort(largeHits_.begin(), largeHits_.end());
     for (const uint32_t i : largeHits_) take(i);
     return out.size() - before;
@@ -471,14 +545,13 @@ std::size_t OverlapGrid::answer(const Table& t, bool whole, const Vec3& p, float
 std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& out) {
     const bool whole = wholeList(p, r);
     if (!whole && !all_.filed) fileAll(all_, false);
-    return answer(all_, whole, p, r, out, [](uint32_t) { return true; });
+    return answer<false>(all_, whole, p, r, out, 0);
 }
 
 std::size_t OverlapGrid::query(const Vec3& p, float r, std::vector<Collider*>& out, uint32_t mask) {
     const bool whole = wholeList(p, r);
     if (!whole && !tagged_.filed) fileAll(tagged_, true);
-    const uint32_t* tags = tags_.data();
-    return answer(tagged_, whole, p, r, out, [tags, mask](uint32_t i) { return (tags[i] & mask) != 0; });
+    return answer<true>(tagged_, whole, p, r, out, mask);
 }
 
 }  // namespace throng

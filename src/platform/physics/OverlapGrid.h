@@ -114,13 +114,19 @@ private:
 
     // Each bucket's entries in entry order, once each: the small colliders'
     // and the large ones', side by side so a query reads one place for both.
+    // In the tagged table `tags` holds at least every bit of its entries'
+    // tags (bits of tags gone since may linger until an entry leaves), so a
+    // query with a mask it does not meet passes the bucket by: in a crowd
+    // most buckets a runner's query reads hold only other runners.
     struct Bucket {
         std::vector<uint32_t> small, large;
+        uint32_t tags = 0;
     };
     // A table of buckets, kept up to date by every rebuild once `filed`.
     struct Table {
         std::vector<Bucket> buckets;   // kBuckets of them, made when first filed
         std::vector<uint32_t> always;  // large colliders tested by every query, in entry order
+        uint32_t alwaysTags = 0;       // as a bucket's tags, for `always`
         bool filed = false;
     };
 
@@ -134,8 +140,10 @@ private:
     bool overlaps(uint32_t i, const Vec3& p, float r) const;
     static bool overlapsBox(const Entry& e, const Vec3& p, float r);
     void compute(Entry& e) const;
-    static void file(Table& t, Place place, const CellRange& cells, uint32_t i);
-    static void unfile(Table& t, Place place, const CellRange& cells, uint32_t i);
+    static void file(Table& t, Place place, const CellRange& cells, uint32_t i, uint32_t tag);
+    static void unfile(Table& t, Place place, const CellRange& cells, uint32_t i, std::vector<uint32_t>* left);
+    static void widen(Table& t, Place place, const CellRange& cells, uint32_t tag);
+    void narrow(Table& t, const std::vector<uint32_t>& left) const;
     void fileAll(Table& t, bool taggedOnly);
     static bool sameSettings(const Entry& e, const Collider& c);
     bool unchanged(const Entry& e, bool sameTagger) const;
@@ -144,8 +152,8 @@ private:
     void add(uint32_t i, Collider& c, Entry& e, Tagger tagger);
     void update(uint32_t o, uint32_t i, Entry& e, bool sameTagger, Tagger tagger);
     bool wholeList(const Vec3& p, float r) const;
-    template <class Keep>
-    std::size_t answer(const Table& t, bool whole, const Vec3& p, float r, std::vector<Collider*>& out, Keep keep);
+    template <bool Masked>
+    std::size_t answer(const Table& t, bool whole, const Vec3& p, float r, std::vector<Collider*>& out, uint32_t mask);
 
     // This snapshot's entries, and the one being made when the list changed
     // in any other way than growing at its end (else entries_ is updated in
@@ -161,6 +169,12 @@ private:
     // A rebuild's old places to leave and new ones to take, in each table.
     std::vector<Leaving> unfiling_, untagging_;
     std::vector<uint32_t> filing_, tagging_;
+    // Entries that stay filed in the tagged table with a new tag, whose
+    // buckets take its bits once the filing is done.
+    std::vector<uint32_t> widening_;
+    // The tagged table's buckets an entry left (kBuckets for `always`), whose
+    // tags are worked out again from those that stay.
+    std::vector<uint32_t> narrowing_;
     std::vector<uint32_t> largeHits_;
     std::vector<uint32_t> stamps_;
     uint32_t stamp_ = 0;

@@ -233,6 +233,53 @@ TEST(OverlapGrid, AQueryWithAMaskKeepsTheOrderAndFilesOnlyTaggedColliders) {
     EXPECT_EQ(inOrder(2), (Names{"B", "Zone"}));
 }
 
+// A query with a mask passes by the buckets that hold nothing it asks for,
+// so a collider whose tag changes while it stays filed where it was must
+// still be found by its new bits: read again by retag, or by a rebuild that
+// leaves it in its cells, and after a neighbour with other bits left its
+// bucket. Each is asked by a query inside one cell and by one over four.
+TEST(OverlapGrid, AColliderWhoseTagChangesInPlaceIsFoundByItsNewTag) {
+    Grid g;
+    Collider& trap = g.sphere("Trap", Vec3(0.5f, 0, 0.5f), 0.25f);
+    setTag(trap.object(), 1);
+    setTag(g.sphere("Runner", Vec3(0.7f, 0, 0.7f), 0.25f).object(), 2);
+    g.sphere("Far", Vec3(50, 0, 50), 0.25f);
+    g.grid.rebuild(g.colliders, tagOf);
+    auto answers = [&](uint32_t mask) {
+        Names both[2];
+        const Vec3 at[2] = {Vec3(0.6f, 0, 0.6f), Vec3(0.1f, 0, 0.1f)};  // one cell; the four round (0, 0)
+        for (int k = 0; k < 2; ++k) {
+            std::vector<Collider*> out;
+            g.grid.query(at[k], 0.6f, out, mask);
+            for (Collider* c : out) both[k].push_back(c->object().name());
+        }
+        EXPECT_EQ(both[0], both[1]) << "mask " << mask;
+        return both[0];
+    };
+    EXPECT_EQ(answers(1), Names{"Trap"});
+    EXPECT_EQ(answers(2), Names{"Runner"});
+
+    setTag(trap.object(), 4);
+    g.grid.retag(tagOf);
+    EXPECT_EQ(answers(4), Names{"Trap"}) << "read again by retag";
+    EXPECT_EQ(answers(1), Names{});
+
+    setTag(trap.object(), 8);
+    g.grid.rebuild(g.colliders, tagOf);
+    EXPECT_EQ(g.grid.lastWork().rebucketed, 0u) << "its cells are as they were";
+    EXPECT_EQ(answers(8), Names{"Trap"}) << "read again by a rebuild";
+
+    // The runner leaves and the far one takes its place in the list.
+    Collider* runner = g.colliders[1];
+    g.colliders[1] = g.colliders.back();
+    g.colliders.pop_back();
+    g.grid.forget(*runner);
+    g.world.destroyImmediate(runner->object());
+    g.grid.rebuild(g.colliders, tagOf);
+    EXPECT_EQ(answers(8), Names{"Trap"}) << "after a neighbour left its buckets";
+    EXPECT_EQ(answers(2), Names{});
+}
+
 TEST(OverlapGrid, IsASnapshotUntilRebuiltAndForgetsACollider) {
     Grid g;
     Collider& a = g.sphere("A", Vec3(0, 0, 0), 0.5f);
