@@ -234,15 +234,30 @@ const std::vector<Vec3>& CirclePositioner::CreatePositions() {
 }
 
 // A child already where the ring puts it costs nothing: the setters leave
-// a transform given the value it has alone.
+// a transform given the value it has alone. The rotation setter normalises
+// what it is given before it compares, and the ring gives each place the
+// same rotation frame after frame, so the unit rotation the setter made of
+// it last time is kept per place: a child that already has it is passed
+// by, which is what the setter would do, without normalising again.
 void CirclePositioner::ApplyPositioning() {
     const std::vector<Object*>& list = Children();
     CreatePositions();
     if (!layoutComplete_) return;
     const std::size_t count = std::min(list.size(), positions.size());
+    if (units_.size() < count) units_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        list[i]->setLocalPosition(positions[i]);
-        list[i]->setLocalRotation(rotations[i]);
+        Object& child = *list[i];
+        if (!vec::sameBits(child.localPosition(), positions[i])) child.setLocalPosition(positions[i]);
+        const Quat& q = rotations[i];
+        UnitTurn& u = units_[i];
+        if (u.known && vec::sameBits(u.given, q)) {
+            if (!vec::sameBits(child.localRotation(), u.unit)) child.setLocalRotation(q);
+            continue;
+        }
+        child.setLocalRotation(q);
+        // Whether it moved or not, the child now holds the setter's unit
+        // rotation of q.
+        u = UnitTurn{q, child.localRotation(), true};
     }
 }
 

@@ -96,6 +96,15 @@ private:
         float hs = 0, hc = 0, sinT = 0, cosT = 0;
     };
     std::vector<Trig> trig_;
+
+    // Per place: the rotation last given to a child's setter and the unit
+    // rotation the setter made of it (see ApplyPositioning).
+    struct UnitTurn {
+        throng::Quat given{1.0f, 0.0f, 0.0f, 0.0f};
+        throng::Quat unit{1.0f, 0.0f, 0.0f, 0.0f};
+        bool known = false;
+    };
+    std::vector<UnitTurn> units_;
     float trigStep_ = std::numeric_limits<float>::quiet_NaN();
     float trigStart_ = std::numeric_limits<float>::quiet_NaN();
 };

@@ -263,6 +263,13 @@ TEST(CircleRing, ALayoutAfterAChangeIsTheLayoutOfAFreshRing) {
         ring.positioner->ApplyPositioning();
         expectLike(layOut(3, 2, orientation), "children moved by something else");
 
+        // Each place is checked against its own turn, not the turn a
+        // neighbour was given.
+        ring.child(0).setLocalRotation(ring.child(1).localRotation());
+        ring.child(1).setLocalPosition(ring.child(2).localPosition());
+        ring.positioner->ApplyPositioning();
+        expectLike(layOut(3, 2, orientation), "a neighbour's place and turn");
+
         ring.collider->radius = 3;
         ring.positioner->ApplyPositioning();
         expectLike(layOut(3, 3, orientation), "a wider ring");

@@ -50,9 +50,16 @@ private:
         return far ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
     }
 
+    // The first stretch (227 words) is cut at 224 so that each loop's trip
+    // count is a multiple of the vector width: at -O2 the compilers only
+    // vectorise such loops, and it is where most of the refill's time went.
+    // Each word reads the one after it (not yet rewritten) and one at least
+    // 227 words away, so any width up to that keeps the order's results.
     void refill() {
+        static constexpr uint32_t kHead = (kN - kM) / 8 * 8;
         uint32_t* x = state_.data();
-        for (uint32_t i = 0; i < kN - kM; ++i) x[i] = twist(x[i], x[i + 1], x[i + kM]);
+        for (uint32_t i = 0; i < kHead; ++i) x[i] = twist(x[i], x[i + 1], x[i + kM]);
+        for (uint32_t i = kHead; i < kN - kM; ++i) x[i] = twist(x[i], x[i + 1], x[i + kM]);
         for (uint32_t i = kN - kM; i < kN - 1; ++i) x[i] = twist(x[i], x[i + 1], x[i + kM - kN]);
         x[kN - 1] = twist(x[kN - 1], x[0], x[kM - 1]);
         next_ = 0;
