@@ -66,18 +66,8 @@ inline std::string shortestFloatText(float v) {
     return sign + (sci.size() < fixed.size() ? sci : fixed);
 }
 
-inline std::string floatText(float v) {
-#ifdef __EMSCRIPTEN__
-    return shortestFloatText(v);
-#else
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-#endif
-}
-
-// floatText(v) added to the end of `out`: a line put together from numbers
-// needs no string of its own for each of them.
+// The shortest text that reads back as v, added to the end of `out`: a
+// line put together from numbers needs no string of its own for each.
 inline void appendFloatText(std::string& out, float v) {
 #ifdef __EMSCRIPTEN__
     out += shortestFloatText(v);
@@ -86,6 +76,12 @@ inline void appendFloatText(std::string& out, float v) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
 #endif
+}
+
+inline std::string floatText(float v) {
+    std::string text;
+    appendFloatText(text, v);
+    return text;
 }
 
 }  // namespace throng

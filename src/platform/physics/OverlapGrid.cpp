@@ -45,13 +45,20 @@ int floorWithin(float v) {
     return down - static_cast<int>(static_cast<float>(down) > v);
 }
 
+// Where every runner's query is: within 2^22 of the origin, with a radius
+// under 1024, so p -+ r is within 2^23 of zero and rounded by a quarter at
+// most.
+bool nearOrigin(const Vec3& p, float r) {
+    return std::abs(p.x) < 0x1p22f && std::abs(p.z) < 0x1p22f && r >= 0 && r < 1024;
+}
+
 // A query's cells, as cellOf gives them. Near the origin (where every
 // runner asks) they come without doubles: floor(v / 2) is floor(floor(v) / 2),
 // and the floor of an int over two is a shift, both exact, for every v within
 // 2^23 of zero, which p -+ r is there.
 template <class Range>
 Range queryCells(const Vec3& p, float r) {
-    if (std::abs(p.x) < 0x1p22f && std::abs(p.z) < 0x1p22f && r >= 0 && r < 1024)
+    if (nearOrigin(p, r))
         return Range{floorWithin(p.x - r) >> 1, floorWithin(p.x + r) >> 1, floorWithin(p.z - r) >> 1,
                      floorWithin(p.z + r) >> 1};
     return Range{cellOf(p.x - r), cellOf(p.x + r), cellOf(p.z - r), cellOf(p.z + r)};
@@ -442,7 +449,7 @@ bool OverlapGrid::wholeList(const Vec3& p, float r) const {
     // origin p + r and p - r are rounded by a quarter at most, so a side
     // covers no more than r + 2.25 cells (counted exactly, so few of them),
     // and r + 3 leaves room for the rounding of this bound itself.
-    if (std::abs(p.x) < 0x1p22f && std::abs(p.z) < 0x1p22f && r >= 0 && r < 1024) {
+    if (nearOrigin(p, r)) {
         const double side = static_cast<double>(r) + 3;
         if (side * side <= static_cast<double>(entries_.size())) return false;
     }
